@@ -1,0 +1,73 @@
+#include "core/training/line_generator.h"
+
+#include "core/text/app_error.h"
+
+namespace {
+constexpr std::size_t kLineLength = 32;
+}
+
+const Text LevelLetters = cp1251::FromUtf8(" аовлыдфжпркгенмьитушсцщчйзябюхэъ");
+
+std::vector<Text> LoadSequenceList(const std::string& fileName)
+{
+    const auto content = ReadWholeFile(fileName);
+    if (!content)
+        throw AppError::CannotOpen(fileName);
+    return SplitLines(*content);
+}
+
+LineGenerator::LineGenerator(Random& random, std::vector<Text> sequenceList)
+    : random(random), sequences(std::move(sequenceList))
+{
+}
+
+Text LineGenerator::MakePracticeLine(int letterCount, bool newLettersDrill, bool frequentSequences)
+{
+    if (frequentSequences)
+        return FrequentSequencesLine();
+    if (newLettersDrill || letterCount == 3)
+        return NewLettersDrill(letterCount);
+    return MixedLine(letterCount);
+}
+
+Text LineGenerator::FrequentSequencesLine()
+{
+    Text line;
+    while (line.size() < 30) {
+        const auto count = static_cast<std::int32_t>(sequences.size());
+        const std::int32_t index = random.RandomBelow(count);
+        if (index < 0 || index >= count)
+            throw AppError("List index out of bounds (" + std::to_string(index) + ")");
+        line += sequences[static_cast<std::size_t>(index)];
+        line += ' ';
+    }
+    line.resize(kLineLength, ' ');
+    return line;
+}
+
+Text LineGenerator::NewLettersDrill(int letterCount)
+{
+    const Text pool = Text(" ") + LevelLetters[letterCount - 2] + LevelLetters[letterCount - 1];
+    Text line;
+    for (std::size_t i = 0; i < kLineLength; ++i)
+        line += pool[static_cast<std::size_t>(random.RandomBelow(3))];
+    return line;
+}
+
+Text LineGenerator::MixedLine(int letterCount)
+{
+    Text line;
+    std::int32_t wordEnd = random.NextRandom() % 7 + 1;
+    std::int32_t run = 0;
+    for (std::size_t i = 0; i < kLineLength; ++i) {
+        ++run;
+        if (run < wordEnd) {
+            line += LevelLetters[static_cast<std::size_t>(random.RandomBelow(letterCount))];
+        } else {
+            line += ' ';
+            wordEnd = random.NextRandom() % 7 + 1;
+            run = 0;
+        }
+    }
+    return line;
+}

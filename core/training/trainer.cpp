@@ -1,0 +1,117 @@
+#include "core/training/trainer.h"
+
+#include "core/training/arithmetic.h"
+
+namespace {
+
+using Kind = Effect::Kind;
+
+Effect Do(Kind kind) { return Effect{kind}; }
+Effect Sound(SoundId sound) { return Effect{Kind::PlaySound, sound}; }
+Effect Pause(int ms) { return Effect{Kind::Pause, SoundId::MsgType, ms}; }
+Effect NextLine(bool promote) { return Effect{Kind::NextLine, SoundId::MsgType, 0, promote}; }
+
+}  // namespace
+
+const char* SoundFileName(SoundId sound)
+{
+    switch (sound) {
+    case SoundId::MsgType: return "MsgType.wav";
+    case SoundId::MsgBack: return "MsgBack.wav";
+    case SoundId::MsgBell: return "MsgBell.wav";
+    case SoundId::Message: return "Message.wav";
+    case SoundId::Auth: return "Auth.wav";
+    }
+    return "";
+}
+
+void Trainer::MakeLine(bool newLettersDrill, const Options& options)
+{
+    state.CursorPos = 1;
+    state.PracticeLine = generator.MakePracticeLine(LetterCountOfLevel(state.Level), newLettersDrill,
+                                                    options.frequentSequences);
+}
+
+Effects Trainer::N3Click(const Options& options)
+{
+    state.TypedCount = 0;
+    state.ElapsedSeconds = 0;
+    MakeLine(true, options);
+    state.AwaitingFirstKey = true;
+    state.ErrorCount = 0;
+    state.LinesDone = 0;
+    state.TrainingOver = false;
+    return {Do(Kind::SetTypedLabel), Do(Kind::HighlightKey), Do(Kind::Repaint)};
+}
+
+Effects Trainer::FormKeyPress(unsigned char key, const Options& options)
+{
+    if (key == KeyEscape)
+        return {Do(Kind::CloseWindow)};
+    if (state.TrainingOver)
+        return {};
+    const auto length = static_cast<std::int32_t>(state.PracticeLine.size());
+    if (state.CursorPos > length)
+        return {};
+
+    Effects effects;
+    const char expected = state.PracticeLine[static_cast<std::size_t>(state.CursorPos - 1)];
+
+    if (expected == ErrorMarker) {
+        // While a marker stands, only Backspace counts.
+        if (key != KeyBackspace)
+            return {};
+        state.PracticeLine.erase(static_cast<std::size_t>(state.CursorPos - 1), 1);
+        effects = {Sound(SoundId::MsgBack), Do(Kind::Repaint)};
+        if (state.CursorPos > static_cast<std::int32_t>(state.PracticeLine.size()))
+            effects.insert(effects.end(), {Sound(SoundId::MsgBell), Pause(100), NextLine(false), Do(Kind::Repaint)});
+    } else if (static_cast<char>(key) == expected) {
+        ++state.CursorPos;
+        ++state.TypedCount;
+        effects = {Sound(SoundId::MsgType), Do(Kind::SetTypedLabel), Do(Kind::Repaint)};
+        if (state.CursorPos > length)
+            effects.insert(effects.end(), {Sound(SoundId::MsgBell), Pause(100), NextLine(true), Do(Kind::Repaint)});
+        effects.push_back(Do(Kind::HighlightKey));
+    } else {
+        ++state.ErrorCount;
+        if (options.errorCorrection)
+            state.PracticeLine.insert(static_cast<std::size_t>(state.CursorPos - 1), 1, ErrorMarker);
+        effects = {Do(Kind::Repaint), Sound(SoundId::Message)};
+        if (state.ErrorCount >= options.errorLimit)
+            effects.insert(effects.end(), {Effect{Kind::PlaySoundSync, SoundId::Auth}, Do(Kind::EndTraining),
+                                           Do(Kind::Repaint), Do(Kind::AddResult), Pause(3000),
+                                           Do(Kind::ShowRecords)});
+    }
+    state.AwaitingFirstKey = false;
+    return effects;
+}
+
+void Trainer::Carry(const Effect& effect, const Options& options)
+{
+    if (effect.kind == Kind::EndTraining) {
+        state.TrainingOver = true;
+    } else if (effect.kind == Kind::NextLine) {
+        if (effect.promote) {
+            if (state.LinesDone < 4) {
+                ++state.LinesDone;
+            } else {
+                if (state.Level != 16)
+                    ++state.Level;
+                state.LinesDone = 0;
+            }
+        }
+        MakeLine(state.LinesDone == 0, options);
+    }
+}
+
+std::optional<TickResult> Trainer::Timer1Timer()
+{
+    if (state.AwaitingFirstKey || state.TrainingOver)
+        return std::nullopt;
+    std::optional<TickResult> result;
+    if (state.ElapsedSeconds != 0)
+        result = TickResult{Truncate(SpeedValue(state.TypedCount, state.ElapsedSeconds)),
+                            ScoreValue(state.TypedCount, state.ElapsedSeconds)};
+    ++state.ElapsedSeconds;
+    return result;
+}

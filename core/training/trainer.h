@@ -1,0 +1,104 @@
+// The state of one training and the rules that judge every keystroke.
+//
+// The rules are pure: a call changes the training state and returns, in
+// order, what the window must then do (repaint, sound, pause, highlight ...).
+// Two of those steps belong to the rules themselves and must wait for the
+// steps before them (the next line comes only after the bell and its pause;
+// the training is over only once the end sound has played): the window hands
+// them back through Carry().
+#pragma once
+
+#include "core/text/number_format.h"
+#include "core/text/text.h"
+#include "core/training/line_generator.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+constexpr char ErrorMarker = '~';
+constexpr unsigned char KeyBackspace = 8;
+constexpr unsigned char KeyEscape = 27;
+
+enum class SoundId { MsgType, MsgBack, MsgBell, Message, Auth };
+
+// The file of each sound, in the working directory.
+const char* SoundFileName(SoundId sound);
+
+struct TrainingState {
+    Text PracticeLine;
+    std::int32_t CursorPos = 1;
+    std::int32_t ErrorCount = 0;
+    std::int32_t TypedCount = 0;
+    std::int32_t ElapsedSeconds = 0;
+    std::int32_t LinesDone = 0;
+    std::int32_t Level = 1;
+    bool AwaitingFirstKey = true;
+    bool TrainingOver = false;
+
+    // The character the user has to type next, or "" past the end.
+    Text CurrentChar() const { return CharAt(PracticeLine, CursorPos); }
+};
+
+// The ticks of the menu options and the gauge's limit, read when they matter.
+struct Options {
+    bool errorCorrection = false;    // N6
+    bool frequentSequences = false;  // N12
+    std::int32_t errorLimit = 40;    // CGauge1's MaxValue
+};
+
+struct Effect {
+    enum class Kind {
+        CloseWindow,     // Escape: the program ends
+        Repaint,         // synchronous repaint of the main window
+        PlaySound,       // in the background, cutting the one still playing
+        PlaySoundSync,   // to its end before going on
+        Pause,           // a blocking pause of `pauseMs`
+        SetTypedLabel,   // Label5 <- TypedCount
+        HighlightKey,    // keyboard window <- CurrentChar()
+        AddResult,       // record table <- the finished training
+        ShowRecords,     // records window, modal
+        // Steps of the rules, handed back through Trainer::Carry():
+        NextLine,        // promotion (when `promote`) and the next line
+        EndTraining,     // TrainingOver <- true
+    };
+    Kind kind;
+    SoundId sound = SoundId::MsgType;
+    int pauseMs = 0;
+    bool promote = false;
+
+    bool operator==(const Effect&) const = default;
+    bool IsCarriedByTrainer() const { return kind == Kind::NextLine || kind == Kind::EndTraining; }
+};
+using Effects = std::vector<Effect>;
+
+struct TickResult {
+    std::int64_t speed;  // Label3, truncated
+    Extended score;      // Label6, through FormatScore
+};
+
+class Trainer {
+public:
+    explicit Trainer(LineGenerator& generator) : generator(generator) {}
+
+    TrainingState& State() { return state; }
+    const TrainingState& State() const { return state; }
+
+    // "Начать тренировку": a new training at the current level.
+    Effects N3Click(const Options& options);
+
+    // One typed character (Windows-1251 byte or control code).
+    Effects FormKeyPress(unsigned char key, const Options& options);
+
+    // Carries out a NextLine or EndTraining step when its turn comes.
+    void Carry(const Effect& effect, const Options& options);
+
+    // One tick of the one-second timer; a value when the labels are written.
+    std::optional<TickResult> Timer1Timer();
+
+private:
+    void MakeLine(bool newLettersDrill, const Options& options);
+
+    LineGenerator& generator;
+    TrainingState state;
+};

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the trainer needs to build, run and test.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ make cmake pkg-config
+  qt6-base-dev libsdl2-mixer-dev libgtest-dev
+  # Qt's own dialog buttons in Russian
+  qt6-translations-l10n
+  # fonts loaded from their files at run time
+  fonts-liberation2 fonts-dejavu-core
+  # tests: a real X server, a window manager, real key events
+  xvfb xauth openbox xdotool x11-xkb-utils imagemagick
+  # fuzzing and sanitizers
+  clang libclang-rt-14-dev
+  # packaging checks
+  desktop-file-utils appstream dpkg-dev file
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,87 @@
+#include "ui/main/application.h"
+
+#include "core/text/app_error.h"
+#include "ui/keyboard/keyboard_window.h"
+#include "ui/main/main_window.h"
+#include "ui/records/records_window.h"
+#include "ui/select_level/select_level_dialog.h"
+#include "ui/shell/error_box.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// No failure may leave an event handler: it is shown in the error box and
+// the program goes on with the next event.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const AppError& error) {
+            ShowException(error.Message());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "stukotei: unexpected failure: %s\n", error.what());
+            ShowException({});
+        } catch (...) {
+            ShowException({});
+        }
+        return false;
+    }
+};
+
+void PreferX11()
+{
+    // Wayland lets no window place itself, and the keyboard window must dock
+    // at the bottom of the screen: take X11 (XWayland) when it is there.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+}  // namespace
+
+int RunTrainer(int argc, char* argv[])
+{
+    PreferX11();
+    TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("stukotei"));
+    QApplication::setDesktopFileName(QStringLiteral("stukotei"));
+
+    // Qt's own buttons (OK, Cancel in the dialogs) in Russian.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    try {
+        Form1 = new TForm1;
+        Form2 = new TForm2;
+        Form3 = new TForm3;
+        Form4 = new TForm4;
+        Form4->show();
+        Form1->show();
+        QApplication::exec();
+    } catch (const AppError& error) {
+        ShowException(error.Message());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "stukotei: unexpected failure: %s\n", error.what());
+        ShowException({});
+    } catch (...) {
+        ShowException({});
+    }
+
+    delete std::exchange(Form4, nullptr);
+    delete std::exchange(Form3, nullptr);
+    delete std::exchange(Form2, nullptr);
+    delete std::exchange(Form1, nullptr);
+    return 0;
+}

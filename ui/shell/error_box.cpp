@@ -1,0 +1,35 @@
+#include "ui/shell/error_box.h"
+
+#include "core/text/app_error.h"
+#include "ui/shell/qt_text.h"
+
+#include <QMessageBox>
+#include <cstdio>
+
+const QString ApplicationTitle = QStringLiteral("Стукотей");
+
+namespace {
+ErrorBoxHook& Hook()
+{
+    static ErrorBoxHook hook;
+    return hook;
+}
+}  // namespace
+
+ErrorBoxHook SetErrorBoxHook(ErrorBoxHook hook)
+{
+    return std::exchange(Hook(), std::move(hook));
+}
+
+void ShowException(const Text& message)
+{
+    const QString text = ToQString(ErrorBoxText(message));
+    std::fprintf(stderr, "stukotei: %s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+    if (Hook()) {
+        Hook()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok);
+    box.exec();
+}

@@ -1,0 +1,15 @@
+// The edge between Qt's Unicode strings and the trainer's Windows-1251 text.
+#pragma once
+
+#include "core/text/text.h"
+
+#include <QString>
+#include <optional>
+
+QString ToQString(const Text& text);
+// What the code page cannot hold becomes '?'.
+Text FromQString(const QString& text);
+
+// The one byte a key press stands for, or nothing for keys that produce no
+// character (Shift alone, arrows) or a character outside the code page.
+std::optional<unsigned char> KeyByte(const QString& keyText);

@@ -1,0 +1,25 @@
+// The five sounds, played by name from the working directory on one mixer
+// channel, so that starting a sound cuts the one still playing. Without an
+// audio device, or without a file, the trainer stays silent and never waits.
+#pragma once
+
+#include "core/training/trainer.h"
+
+class Sound {
+public:
+    static Sound& Instance();
+
+    void Play(SoundId sound);         // in the background
+    void PlayToEnd(SoundId sound);    // returns when it has finished
+
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+private:
+    Sound();
+    ~Sound();
+    bool Start(SoundId sound);
+
+    struct Impl;
+    Impl* impl;
+};
