@@ -12,6 +12,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # tests: a real X server, a window manager, real key events
   xvfb xauth openbox xdotool x11-xkb-utils imagemagick
+  # end to end: a fixed clock for known practice lines; peak memory for the benchmark
+  faketime time
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging checks
