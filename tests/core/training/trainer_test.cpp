@@ -1,0 +1,299 @@
+#include "core/training/arithmetic.h"
+#include "core/training/trainer.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* SoundName(SoundId sound)
+{
+    switch (sound) {
+    case SoundId::MsgType: return "MsgType";
+    case SoundId::MsgBack: return "MsgBack";
+    case SoundId::MsgBell: return "MsgBell";
+    case SoundId::Message: return "Message";
+    case SoundId::Auth: return "Auth";
+    }
+    return "?";
+}
+
+// Writes a line with its cursor as the rows below read: "аб[в]г" has the
+// cursor on в, "абв[]" past the end.
+std::string Show(const TrainingState& state)
+{
+    std::string out;
+    const Text& line = state.PracticeLine;
+    for (int i = 1; i <= static_cast<int>(line.size()) + 1; ++i) {
+        const bool current = i == state.CursorPos;
+        if (current)
+            out += '[';
+        if (i <= static_cast<int>(line.size()))
+            out += cp1251::ToUtf8(CharAt(line, i));
+        if (current)
+            out += ']';
+    }
+    return out;
+}
+
+void Place(TrainingState& state, const std::string& shown)
+{
+    const auto open = shown.find('[');
+    const auto close = shown.find(']');
+    state.PracticeLine = cp1251::FromUtf8(shown.substr(0, open) + shown.substr(open + 1, close - open - 1) +
+                                          shown.substr(close + 1));
+    state.CursorPos = static_cast<int>(cp1251::FromUtf8(shown.substr(0, open)).size()) + 1;
+}
+
+// Carries out the effects as the window does and writes down what it did.
+std::string Carry(Trainer& trainer, const Effects& effects, const Options& options)
+{
+    std::string trace;
+    for (const Effect& effect : effects) {
+        std::string step;
+        switch (effect.kind) {
+        case Effect::Kind::CloseWindow: step = "Close"; break;
+        case Effect::Kind::Repaint: step = trainer.State().TrainingOver ? "Repaint(over)" : "Repaint"; break;
+        case Effect::Kind::PlaySound: step = std::string("Sound ") + SoundName(effect.sound); break;
+        case Effect::Kind::PlaySoundSync: step = std::string("SoundToEnd ") + SoundName(effect.sound); break;
+        case Effect::Kind::Pause: step = "Pause " + std::to_string(effect.pauseMs); break;
+        case Effect::Kind::SetTypedLabel: step = "Label5 " + std::to_string(trainer.State().TypedCount); break;
+        case Effect::Kind::HighlightKey: step = "Highlight " + cp1251::ToUtf8(trainer.State().CurrentChar()); break;
+        case Effect::Kind::AddResult: step = "AddResult"; break;
+        case Effect::Kind::ShowRecords: step = "Records"; break;
+        case Effect::Kind::NextLine: step = effect.promote ? "NextLine+" : "NextLine"; break;
+        case Effect::Kind::EndTraining: step = "EndTraining"; break;
+        }
+        if (effect.IsCarriedByTrainer())
+            trainer.Carry(effect, options);
+        trace += (trace.empty() ? "" : ", ") + step;
+    }
+    return trace;
+}
+
+class TrainerTest : public ::testing::Test {
+protected:
+    TrainerTest() : generator(random, {W("ст")}), trainer(generator)
+    {
+        random.SeedRandom(1);
+        Carry(trainer, trainer.N3Click(options), options);
+    }
+
+    std::string Press(unsigned char key) { return Carry(trainer, trainer.FormKeyPress(key, options), options); }
+    std::string Press(const char* utf8) { return Press(static_cast<unsigned char>(W(utf8).at(0))); }
+    TrainingState& S() { return trainer.State(); }
+
+    // Types the whole current line without a mistake.
+    void TypeLine()
+    {
+        const auto length = S().PracticeLine.size();
+        for (std::size_t i = 0; i < length; ++i)
+            Press(static_cast<unsigned char>(S().CurrentChar().at(0)));
+    }
+
+    Random random;
+    LineGenerator generator;
+    Trainer trainer;
+    Options options;
+};
+
+struct KeyCase {
+    const char* before;
+    bool errorCorrection;
+    std::string key;  // UTF-8, or a control code
+    const char* after;
+    int errors;
+    int typed;
+    const char* effects;
+};
+
+const KeyCase kKeyCases[] = {
+    // correct keys advance and light the next key
+    {"аб[в]г", false, "в", "абв[г]", 0, 1, "Sound MsgType, Label5 1, Repaint, Highlight г"},
+    {"[ ]а", false, " ", " [а]", 0, 1, "Sound MsgType, Label5 1, Repaint, Highlight а"},
+    // wrong keys count, and with correction on plant the marker before the expected letter
+    {"аб[в]г", false, "д", "аб[в]г", 1, 0, "Repaint, Sound Message"},
+    {"аб[в]г", true, "д", "аб[~]вг", 1, 0, "Repaint, Sound Message"},
+    {"аб[в]г", false, "В", "аб[в]г", 1, 0, "Repaint, Sound Message"},
+    {"аб[в]г", false, "v", "аб[в]г", 1, 0, "Repaint, Sound Message"},
+    {"[ ]а", false, "\t", "[ ]а", 1, 0, "Repaint, Sound Message"},
+    {"[ ]а", false, "\r", "[ ]а", 1, 0, "Repaint, Sound Message"},
+    {"аб[в]г", true, "\b", "аб[~]вг", 1, 0, "Repaint, Sound Message"},
+    // on a marker only Backspace counts, and it touches no counter
+    {"аб[~]вг", true, "д", "аб[~]вг", 0, 0, ""},
+    {"аб[~]вг", true, "в", "аб[~]вг", 0, 0, ""},
+    {"аб[~]вг", false, "\b", "аб[в]г", 0, 0, "Sound MsgBack, Repaint"},
+    // Escape closes whatever the line holds
+    {"аб[~]вг", true, "\x1b", "аб[~]вг", 0, 0, "Close"},
+    {"аб[в]г", false, "\x1b", "аб[в]г", 0, 0, "Close"},
+};
+
+TEST_F(TrainerTest, JudgesEachKeyByTheCharacterUnderTheCursor)
+{
+    for (const KeyCase& row : kKeyCases) {
+        SCOPED_TRACE(std::string(row.before) + " key " + row.key);
+        S().ErrorCount = 0;
+        S().TypedCount = 0;
+        Place(S(), row.before);
+        options.errorCorrection = row.errorCorrection;
+        const Text key = cp1251::FromUtf8(row.key);
+        EXPECT_EQ(Press(static_cast<unsigned char>(key.at(0))), row.effects);
+        EXPECT_EQ(Show(S()), row.after);
+        EXPECT_EQ(S().ErrorCount, row.errors);
+        EXPECT_EQ(S().TypedCount, row.typed);
+    }
+}
+
+TEST_F(TrainerTest, StartsWaitingAndTheFirstJudgedKeyStartsTheClock)
+{
+    EXPECT_EQ(S().PracticeLine.size(), 32u);
+    EXPECT_EQ(S().CursorPos, 1);
+    EXPECT_TRUE(S().AwaitingFirstKey);
+    Place(S(), "аб[~]вг");
+    Press("д");  // ignored on the marker
+    Press(KeyEscape);
+    EXPECT_TRUE(S().AwaitingFirstKey);
+    EXPECT_FALSE(trainer.Timer1Timer());
+    Press(KeyBackspace);
+    EXPECT_FALSE(S().AwaitingFirstKey);
+}
+
+TEST_F(TrainerTest, CompletingALineRingsPausesAndBringsTheNext)
+{
+    Place(S(), "абв[г]");
+    const std::string trace = Press("г");
+    EXPECT_EQ(trace, "Sound MsgType, Label5 1, Repaint, Sound MsgBell, Pause 100, NextLine+, Repaint, Highlight "
+                         + cp1251::ToUtf8(CharAt(S().PracticeLine, 1)));
+    EXPECT_EQ(S().PracticeLine.size(), 32u);
+    EXPECT_EQ(S().CursorPos, 1);
+    EXPECT_EQ(S().LinesDone, 1);
+}
+
+TEST_F(TrainerTest, ErasingAMarkerAtTheEndBringsTheNextLineWithoutCredit)
+{
+    Place(S(), "абв[~]");
+    S().LinesDone = 2;
+    EXPECT_EQ(Press(KeyBackspace), "Sound MsgBack, Repaint, Sound MsgBell, Pause 100, NextLine, Repaint");
+    EXPECT_EQ(S().LinesDone, 2);
+    EXPECT_EQ(S().PracticeLine.size(), 32u);
+}
+
+TEST_F(TrainerTest, TheFortiethErrorEndsTheTrainingAfterTheEndSound)
+{
+    options.errorCorrection = true;
+    Place(S(), "аб[в]г");
+    S().ErrorCount = 39;
+    EXPECT_EQ(Press("д"), "Repaint, Sound Message, SoundToEnd Auth, EndTraining, Repaint(over), AddResult, "
+                          "Pause 3000, Records");
+    EXPECT_TRUE(S().TrainingOver);
+    EXPECT_EQ(Show(S()), "аб[~]вг");
+    // Over: keys are ignored, the clock stands, Escape still closes.
+    EXPECT_EQ(Press(KeyBackspace), "");
+    EXPECT_EQ(Press("д"), "");
+    EXPECT_EQ(S().ErrorCount, 40);
+    EXPECT_FALSE(trainer.Timer1Timer());
+    EXPECT_EQ(Press(KeyEscape), "Close");
+}
+
+TEST_F(TrainerTest, ALowerErrorLimitIsReadAtEachWrongKey)
+{
+    options.errorLimit = 2;
+    Press("ъ");
+    EXPECT_FALSE(S().TrainingOver);
+    Press("ъ");
+    EXPECT_TRUE(S().TrainingOver);
+}
+
+TEST_F(TrainerTest, FiveLinesAtALevelPromoteAndTheNextLineIsADrill)
+{
+    for (int line = 1; line <= 4; ++line) {
+        TypeLine();
+        EXPECT_EQ(S().LinesDone, line);
+        EXPECT_EQ(S().Level, 1);
+    }
+    TypeLine();
+    EXPECT_EQ(S().Level, 2);
+    EXPECT_EQ(S().LinesDone, 0);
+    EXPECT_EQ(S().PracticeLine.find_first_not_of(W(" вл")), Text::npos)
+        << "the first line of a level drills its new letters: " << cp1251::ToUtf8(S().PracticeLine);
+    TypeLine();
+    EXPECT_NE(S().PracticeLine.find_first_not_of(W(" вл")), Text::npos)
+        << "then the lines mix all letters so far";
+}
+
+TEST_F(TrainerTest, LevelSixteenStaysAndDrillsEveryFifthLine)
+{
+    S().Level = 16;
+    Carry(trainer, trainer.N3Click(options), options);
+    for (int line = 1; line <= 10; ++line) {
+        TypeLine();
+        EXPECT_EQ(S().Level, 16);
+        const bool drill = S().PracticeLine.find_first_not_of(W(" эъ")) == Text::npos;
+        EXPECT_EQ(drill, line % 5 == 0) << "line " << line + 1 << ": " << cp1251::ToUtf8(S().PracticeLine);
+    }
+}
+
+TEST_F(TrainerTest, ANewTrainingResetsCountersButKeepsTheLevel)
+{
+    S().Level = 7;
+    S().ErrorCount = 12;
+    S().TypedCount = 80;
+    S().ElapsedSeconds = 30;
+    S().LinesDone = 3;
+    S().TrainingOver = true;
+    const std::string trace = Carry(trainer, trainer.N3Click(options), options);
+    EXPECT_EQ(trace, "Label5 0, Highlight " + cp1251::ToUtf8(CharAt(S().PracticeLine, 1)) + ", Repaint");
+    EXPECT_EQ(S().Level, 7);
+    EXPECT_EQ(S().ErrorCount + S().TypedCount + S().ElapsedSeconds + S().LinesDone, 0);
+    EXPECT_FALSE(S().TrainingOver);
+    EXPECT_TRUE(S().AwaitingFirstKey);
+    EXPECT_EQ(S().PracticeLine.find_first_not_of(W(" ен")), Text::npos) << "the first line is a drill";
+}
+
+TEST_F(TrainerTest, FrequentSequencesGiveTheLines)
+{
+    options.frequentSequences = true;
+    Carry(trainer, trainer.N3Click(options), options);
+    EXPECT_EQ(S().PracticeLine, W("ст ст ст ст ст ст ст ст ст ст   "));
+}
+
+TEST_F(TrainerTest, TheClockCountsFromTheFirstKeyAndWritesFromTheSecondTick)
+{
+    Press(static_cast<unsigned char>(S().CurrentChar().at(0)));
+    EXPECT_FALSE(trainer.Timer1Timer()) << "the first tick only starts the count";
+    EXPECT_EQ(S().ElapsedSeconds, 1);
+    S().TypedCount = 45;
+    S().ElapsedSeconds = 10;
+    const auto tick = trainer.Timer1Timer();
+    ASSERT_TRUE(tick);
+    EXPECT_EQ(tick->speed, 270);
+    EXPECT_EQ(FormatScore(tick->score), "12 150");
+    EXPECT_EQ(S().ElapsedSeconds, 11);
+}
+
+struct ArithmeticCase {
+    int typed;
+    int elapsed;
+    std::int64_t speed;
+    std::int64_t recordScore;
+    const char* scoreLabel;
+};
+
+TEST(Arithmetic, ShowsTheExtendedFormatInTheLastDigit)
+{
+    const ArithmeticCase cases[] = {
+        {10, 3, 200, 1999, "2 000"},
+        {25, 3, 499, 12500, "12 500"},
+        {21, 5, 251, 5292, "5 292"},
+        {3, 8, 22, 67, " 68"},
+        {45, 10, 270, 12150, "12 150"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.typed) + " in " + std::to_string(row.elapsed));
+        EXPECT_EQ(Truncate(SpeedValue(row.typed, row.elapsed)), row.speed);
+        EXPECT_EQ(Truncate(ScoreValue(row.typed, row.elapsed)), row.recordScore);
+        EXPECT_EQ(FormatScore(ScoreValue(row.typed, row.elapsed)), row.scoreLabel);
+    }
+}
+
+}  // namespace
