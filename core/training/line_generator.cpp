@@ -4,7 +4,15 @@
 
 namespace {
 constexpr std::size_t kLineLength = 32;
+
+// Room for the error marker too, so that planting it never reallocates.
+Text EmptyLine()
+{
+    Text line = EmptyLine();
+    line.reserve(kLineLength + 1);
+    return line;
 }
+}  // namespace
 
 const Text LevelLetters = cp1251::FromUtf8(" аовлыдфжпркгенмьитушсцщчйзябюхэъ");
 
@@ -32,7 +40,7 @@ Text LineGenerator::MakePracticeLine(int letterCount, bool newLettersDrill, bool
 
 Text LineGenerator::FrequentSequencesLine()
 {
-    Text line;
+    Text line = EmptyLine();
     while (line.size() < 30) {
         const auto count = static_cast<std::int32_t>(sequences.size());
         const std::int32_t index = random.RandomBelow(count);
@@ -48,7 +56,7 @@ Text LineGenerator::FrequentSequencesLine()
 Text LineGenerator::NewLettersDrill(int letterCount)
 {
     const Text pool = Text(" ") + LevelLetters[letterCount - 2] + LevelLetters[letterCount - 1];
-    Text line;
+    Text line = EmptyLine();
     for (std::size_t i = 0; i < kLineLength; ++i)
         line += pool[static_cast<std::size_t>(random.RandomBelow(3))];
     return line;
@@ -56,7 +64,7 @@ Text LineGenerator::NewLettersDrill(int letterCount)
 
 Text LineGenerator::MixedLine(int letterCount)
 {
-    Text line;
+    Text line = EmptyLine();
     std::int32_t wordEnd = random.NextRandom() % 7 + 1;
     std::int32_t run = 0;
     for (std::size_t i = 0; i < kLineLength; ++i) {

@@ -64,13 +64,13 @@ Effects Trainer::FormKeyPress(unsigned char key, const Options& options)
         state.PracticeLine.erase(static_cast<std::size_t>(state.CursorPos - 1), 1);
         effects = {Sound(SoundId::MsgBack), Do(Kind::Repaint)};
         if (state.CursorPos > static_cast<std::int32_t>(state.PracticeLine.size()))
-            effects.insert(effects.end(), {Sound(SoundId::MsgBell), Pause(100), NextLine(false), Do(Kind::Repaint)});
+            effects.Append({Sound(SoundId::MsgBell), Pause(100), NextLine(false), Do(Kind::Repaint)});
     } else if (static_cast<char>(key) == expected) {
         ++state.CursorPos;
         ++state.TypedCount;
         effects = {Sound(SoundId::MsgType), Do(Kind::SetTypedLabel), Do(Kind::Repaint)};
         if (state.CursorPos > length)
-            effects.insert(effects.end(), {Sound(SoundId::MsgBell), Pause(100), NextLine(true), Do(Kind::Repaint)});
+            effects.Append({Sound(SoundId::MsgBell), Pause(100), NextLine(true), Do(Kind::Repaint)});
         effects.push_back(Do(Kind::HighlightKey));
     } else {
         ++state.ErrorCount;
@@ -78,7 +78,7 @@ Effects Trainer::FormKeyPress(unsigned char key, const Options& options)
             state.PracticeLine.insert(static_cast<std::size_t>(state.CursorPos - 1), 1, ErrorMarker);
         effects = {Do(Kind::Repaint), Sound(SoundId::Message)};
         if (state.ErrorCount >= options.errorLimit)
-            effects.insert(effects.end(), {Effect{Kind::PlaySoundSync, SoundId::Auth}, Do(Kind::EndTraining),
+            effects.Append({Effect{Kind::PlaySoundSync, SoundId::Auth}, Do(Kind::EndTraining),
                                            Do(Kind::Repaint), Do(Kind::AddResult), Pause(3000),
                                            Do(Kind::ShowRecords)});
     }

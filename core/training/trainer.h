@@ -12,9 +12,11 @@
 #include "core/text/text.h"
 #include "core/training/line_generator.h"
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
-#include <vector>
+#include <stdexcept>
 
 constexpr char ErrorMarker = '~';
 constexpr unsigned char KeyBackspace = 8;
@@ -62,7 +64,7 @@ struct Effect {
         NextLine,        // promotion (when `promote`) and the next line
         EndTraining,     // TrainingOver <- true
     };
-    Kind kind;
+    Kind kind = Kind::Repaint;
     SoundId sound = SoundId::MsgType;
     int pauseMs = 0;
     bool promote = false;
@@ -70,7 +72,36 @@ struct Effect {
     bool operator==(const Effect&) const = default;
     bool IsCarriedByTrainer() const { return kind == Kind::NextLine || kind == Kind::EndTraining; }
 };
-using Effects = std::vector<Effect>;
+// The steps of one answer, held in place: judging a key allocates nothing.
+class Effects {
+public:
+    static constexpr std::size_t kCapacity = 12;
+
+    Effects() = default;
+    Effects(std::initializer_list<Effect> effects) { Append(effects); }
+
+    void Append(std::initializer_list<Effect> effects)
+    {
+        for (const Effect& effect : effects)
+            push_back(effect);
+    }
+    void push_back(const Effect& effect)
+    {
+        if (count == kCapacity)
+            throw std::length_error("too many effects for one key");
+        items[count++] = effect;
+    }
+
+    const Effect* begin() const { return items.data(); }
+    const Effect* end() const { return items.data() + count; }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const Effect& operator[](std::size_t i) const { return items[i]; }
+
+private:
+    std::array<Effect, kCapacity> items{};
+    std::size_t count = 0;
+};
 
 struct TickResult {
     std::int64_t speed;  // Label3, truncated
