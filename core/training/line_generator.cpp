@@ -8,7 +8,7 @@ constexpr std::size_t kLineLength = 32;
 // Room for the error marker too, so that planting it never reallocates.
 Text EmptyLine()
 {
-    Text line = EmptyLine();
+    Text line;
     line.reserve(kLineLength + 1);
     return line;
 }
