@@ -60,7 +60,8 @@ QFont MakeFont(Face face, int pixelSize, bool bold)
         font.setStyleHint(face == Face::CourierNew ? QFont::Monospace : QFont::SansSerif);
     }
     font.setPixelSize(pixelSize);
-    font.setBold(bold);
+    // Arial Black has no light weight: its stand-in is always the bold file.
+    font.setBold(bold || face == Face::ArialBlack);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }

@@ -9,7 +9,7 @@ enum class Face {
     CourierNew,   // Liberation Mono (metric-compatible)
     Symbol,       // the left arrow of the error marker: Liberation Sans
     Tahoma,       // captions: DejaVu Sans
-    ArialBlack,   // the big counters: DejaVu Sans
+    ArialBlack,   // the big counters: DejaVu Sans Bold, whatever is asked
     MSSansSerif,  // keyboard labels: Liberation Sans
 };
 
