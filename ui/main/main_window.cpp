@@ -1,15 +1,470 @@
 #include "ui/main/main_window.h"
 
+#include "ui/keyboard/keyboard_window.h"
+#include "ui/main/gauge.h"
+#include "ui/main/training_picture.h"
+#include "ui/records/records_window.h"
+#include "ui/select_level/select_level_dialog.h"
+#include "ui/shell/fonts.h"
+#include "ui/shell/qt_text.h"
+#include "ui/shell/sound.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
 #include <ctime>
+#include <thread>
 
 TForm1* Form1 = nullptr;
 
+namespace {
+
+// The client area as designed, and the frame the window had around it.
+constexpr QSize DesignClient(694, 383);
+constexpr QSize DesignOuter(702, 437);
+constexpr QSize SmallestOuter(702, 429);
+
+const QColor clSkyBlue(166, 202, 240);
+const QColor NormalCellColour(32, 188, 243);
+// The classic 3-D colours, fixed rather than taken from the desktop theme:
+// under a dark theme QPalette's Light and Dark would turn the bevel around.
+const QColor clBtnHighlight(255, 255, 255);
+const QColor clBtnShadow(160, 160, 160);
+
+constexpr char16_t LeftArrow = u'\u2190';
+constexpr int ErrorGaugeLimit = 40;
+
+// Alt alone must not pull the keyboard into the menu bar: the user is typing.
+class NoAltNavigationStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+std::optional<QString> AskInDialog(QWidget* parent, const QString& current)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Сбор сведеней"));
+    dialog.setLabelText(QStringLiteral("Как вас зовут?"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(current);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        edit->setMaxLength(255);
+        edit->selectAll();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+// Line breaks and NUL would split the name over lines of Records.dat.
+Text NameFromInput(QString input)
+{
+    input.remove(u'\r');
+    input.remove(u'\n');
+    input.remove(QChar(u'\0'));
+    return FromQString(input);
+}
+
+// A label as designed: where it stands, and which edges it keeps its
+// distance to when the client area is resized.
+struct Placement {
+    QRect design;
+    bool right;          // anchored to the right edge instead of the left
+    bool rightAligned;   // keeps its right edge as its text changes
+};
+
+}  // namespace
+
+class TForm1::Client : public QWidget {
+public:
+    Client(TForm1* form) : QWidget(form), form(form)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, clSkyBlue);
+        setPalette(colours);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        form->FormPaint(painter);
+    }
+    void resizeEvent(QResizeEvent*) override { form->PlaceControls(); }
+
+private:
+    TForm1* form;
+};
+
 TForm1::TForm1()
 {
+    client = new Client(this);
+    setCentralWidget(client);
+    CreateMenu();
+    CreateControls();
+    setWindowTitle(QStringLiteral("Тренажер Стукотей"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    CellFont = MakeFont(Face::CourierNew, PointsToPixels(20), true);
+    CellSymbolFont = MakeFont(Face::Symbol, PointsToPixels(20), true);
+    BigLetterFont = MakeFont(Face::CourierNew, PointsToPixels(100), false);
+    BigSymbolFont = MakeFont(Face::Symbol, PointsToPixels(100), false);
+    trainingOverPicture = WithTransparentColour(MakeTrainingOverPicture());
+
     generator = std::make_unique<LineGenerator>(random, LoadSequenceList("Default.txt"));
     random.SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     trainer = std::make_unique<Trainer>(*generator);
-    setWindowTitle(QStringLiteral("Тренажер Стукотей"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+
+    UserName = cp1251::FromUtf8("Тюлимон");
+    namePrompt = AskInDialog;
+    sleeper = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
+
+    // Qt's menu bar lies inside the window: the window is the designed client
+    // area plus the menu bar, and the window manager adds its frame around it.
+    const int menuHeight = menuBar()->sizeHint().height();
+    const QSize frame = DesignOuter - DesignClient;
+    setMinimumSize(SmallestOuter.width() - frame.width(), SmallestOuter.height() - frame.height() + menuHeight);
+    resize(DesignClient.width(), DesignClient.height() + menuHeight);
+    const int screenWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 0;
+    move((screenWidth - DesignOuter.width()) / 2, 10);
 }
 
 TForm1::~TForm1() = default;
+
+int TForm1::OuterWidth() const { return width() + (DesignOuter.width() - DesignClient.width()); }
+
+void TForm1::CreateMenu()
+{
+    auto* style = new NoAltNavigationStyle;
+    style->setParent(this);
+    menuBar()->setStyle(style);
+
+    const auto command = [this](const char* name, const QString& caption) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    const auto option = [&](const char* name, const QString& caption, bool ticked) {
+        QAction* action = command(name, caption);
+        action->setCheckable(true);
+        action->setChecked(ticked);
+        return action;
+    };
+
+    N3 = command("N3", QStringLiteral("Начать тренировку"));
+    N5 = command("N5", QStringLiteral("Уровень..."));
+    N6 = option("N6", QStringLiteral("Исправление ошибок"), false);
+    N12 = option("N12", QStringLiteral("Часто употребляемые последовательности букв"), false);
+    N7 = command("N7", QStringLiteral("Сменить пользователя"));
+    N8 = option("N8", QStringLiteral("Отбражать толкю текущуюю букву"), false);
+    N9 = option("N9", QStringLiteral("Звук"), true);
+    N4 = command("N4", QStringLiteral("Рекорды"));
+    N11 = command("N11", QStringLiteral("О программе..."));
+    N2 = command("N2", QStringLiteral("Выход"));
+
+    QMenuBar* bar = menuBar();
+    bar->addAction(N3);
+    bar->addAction(N5);
+    QMenu* settings = bar->addMenu(QStringLiteral("Настройка"));
+    settings->addActions({N6, N12, N7, N8, N9});
+    N1 = settings->menuAction();
+    N1->setObjectName(QStringLiteral("N1"));
+    bar->addAction(N4);
+    QMenu* help = bar->addMenu(QStringLiteral("Справка"));
+    help->addAction(N11);
+    N10 = help->menuAction();
+    N10->setObjectName(QStringLiteral("N10"));
+    bar->addAction(N2);
+
+    // A checkable action changes its tick before triggered() is emitted.
+    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(N12, &QAction::triggered, this, &TForm1::N3Click);
+    connect(N5, &QAction::triggered, this, &TForm1::N5Click);
+    connect(N7, &QAction::triggered, this, &TForm1::N7Click);
+    connect(N8, &QAction::triggered, this, &TForm1::N8Click);
+    connect(N4, &QAction::triggered, this, &TForm1::N4Click);
+    connect(N11, &QAction::triggered, this, &TForm1::N11Click);
+    connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+}
+
+void TForm1::CreateControls()
+{
+    CGauge1 = new TCGauge(client);
+    CGauge1->SetRange(0, ErrorGaugeLimit);
+
+    const auto label = [this](const QString& text, const QFont& font, const QColor& colour, Qt::Alignment alignment) {
+        auto* l = new QLabel(text, client);
+        l->setFont(font);
+        l->setAlignment(alignment | Qt::AlignTop);
+        l->setAutoFillBackground(true);
+        l->setFocusPolicy(Qt::NoFocus);
+        l->setTextFormat(Qt::PlainText);
+        QPalette colours = l->palette();
+        colours.setColor(QPalette::WindowText, colour);
+        l->setPalette(colours);
+        return l;
+    };
+    const QFont caption = MakeFont(Face::Tahoma, 13, true);
+    const QFont counter = MakeFont(Face::ArialBlack, 64, false);
+    const QColor white(255, 255, 255);
+    // Created in their stacking order, later ones on top.
+    Label1 = label(QStringLiteral("Ошибки"), caption, white, Qt::AlignLeft);
+    Label2 = label(QStringLiteral("Скорость, сим/мин"), caption, white, Qt::AlignLeft);
+    Label3 = label(QStringLiteral("0"), counter, QColor(0, 255, 0), Qt::AlignRight);
+    Label4 = label(QStringLiteral("Кол-во символов"), caption, white, Qt::AlignLeft);
+    Label5 = label(QStringLiteral("0"), counter, QColor(255, 255, 0), Qt::AlignRight);
+    Label6 = label(QStringLiteral("0"), MakeFont(Face::ArialBlack, 37, false), white, Qt::AlignRight);
+    Label7 = label(QStringLiteral("Кол-во очков:"), caption, white, Qt::AlignLeft);
+}
+
+void TForm1::PlaceControls()
+{
+    const struct {
+        QWidget* control;
+        Placement place;
+    } controls[] = {
+        {CGauge1, {QRect(16, 237, 129, 129), false, false}},
+        {Label1, {QRect(56, 213, 50, 16), false, false}},
+        {Label2, {QRect(519, 213, 126, 16), true, false}},
+        {Label3, {QRect(615, 253, 43, 90), true, true}},
+        {Label4, {QRect(295, 213, 116, 16), true, false}},
+        {Label5, {QRect(391, 253, 43, 90), true, true}},
+        {Label6, {QRect(624, 328, 25, 52), true, true}},
+        {Label7, {QRect(247, 357, 96, 16), true, false}},
+    };
+    // Everything keeps its distance to the bottom edge, and to the left or
+    // the right edge as anchored.
+    const QSize grown = client->size() - DesignClient;
+    for (const auto& [control, place] : controls) {
+        // The gauge keeps its designed size; labels size themselves to their text.
+        const QSize size = control == CGauge1 ? place.design.size() : control->sizeHint();
+        const int shift = place.right ? grown.width() : 0;
+        const int left = place.rightAligned ? place.design.left() + place.design.width() - size.width() + shift
+                                            : place.design.left() + shift;
+        control->setGeometry(QRect(QPoint(left, place.design.top() + grown.height()), size));
+    }
+}
+
+Options TForm1::CurrentOptions() const
+{
+    Options options;
+    options.errorCorrection = N6->isChecked();
+    options.frequentSequences = N12->isChecked();
+    options.errorLimit = CGauge1->MaxValue();
+    return options;
+}
+
+// Carries out what the rules answered, one step after the other; a step that
+// throws (AddResult) leaves the rest undone.
+void TForm1::Perform(const Effects& effects)
+{
+    using Kind = Effect::Kind;
+    for (const Effect& effect : effects) {
+        switch (effect.kind) {
+        case Kind::CloseWindow: close(); break;
+        case Kind::Repaint: Repaint(); break;
+        case Kind::PlaySound:
+            if (N9->isChecked())
+                Sound::Instance().Play(effect.sound);
+            break;
+        case Kind::PlaySoundSync:
+            if (N9->isChecked())
+                Sound::Instance().PlayToEnd(effect.sound);
+            break;
+        case Kind::Pause: sleeper(std::chrono::milliseconds(effect.pauseMs)); break;
+        case Kind::SetTypedLabel:
+            Label5->setText(ToQString(IntToStr(trainer->State().TypedCount)));
+            PlaceControls();
+            break;
+        case Kind::HighlightKey: Form4->HighlightKey(trainer->State().CurrentChar()); break;
+        case Kind::AddResult:
+            Form3->AddResult(UserName, trainer->State().TypedCount, trainer->State().ElapsedSeconds);
+            break;
+        case Kind::ShowRecords: Form3->ShowModal(); break;
+        case Kind::NextLine:
+        case Kind::EndTraining: trainer->Carry(effect, CurrentOptions()); break;
+        }
+    }
+}
+
+void TForm1::Repaint()
+{
+    CGauge1->SetProgress(trainer->State().ErrorCount);
+    // Synchronous: the pauses that may follow block the event loop.
+    client->repaint();
+}
+
+void TForm1::AskUserName()
+{
+    if (const std::optional<QString> answer = namePrompt(this, ToQString(UserName)))
+        UserName = NameFromInput(*answer);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownBefore || event->spontaneous())
+        return;
+    shownBefore = true;
+    AskUserName();
+    N3->trigger();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Shift alone, arrows and the like carry no text; a character the code
+    // page cannot hold matches nothing and is dropped too.
+    const std::optional<unsigned char> key = KeyByte(event->text());
+    if (!key) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    Perform(trainer->FormKeyPress(*key, CurrentOptions()));
+}
+
+// Tab is a character to be judged, not a move to the next control.
+bool TForm1::focusNextPrevChild(bool) { return false; }
+
+void TForm1::Timer1Timer()
+{
+    if (const std::optional<TickResult> tick = trainer->Timer1Timer()) {
+        Label3->setText(ToQString(IntToStr(tick->speed)));
+        Label6->setText(ToQString(FormatScore(tick->score)));
+        PlaceControls();
+    }
+}
+
+void TForm1::N3Click() { Perform(trainer->N3Click(CurrentOptions())); }
+
+void TForm1::N5Click()
+{
+    Form2->TrackBar1->setValue(trainer->State().Level);
+    if (Form2->ShowModal() != QDialog::Accepted)
+        return;
+    trainer->State().Level = Form2->TrackBar1->value();
+    N3->trigger();
+}
+
+void TForm1::N7Click() { AskUserName(); }
+
+void TForm1::N8Click() { Repaint(); }
+
+void TForm1::N4Click() { Form3->ShowModal(); }
+
+void TForm1::N11Click()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"),
+                    QStringLiteral("Программа-тренажер Стукотей версия 1.0 для набора текста  \"вслепую\".\n\n"
+                                   "Разработчики Стукотея, 2026"),
+                    QMessageBox::Ok, this);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+void TForm1::N2Click() { close(); }
+
+// ---- Painting -------------------------------------------------------------
+
+void TForm1::FormPaint(QPainter& painter)
+{
+    const TrainingState& state = trainer->State();
+    if (state.TrainingOver)
+        painter.drawImage((OuterWidth() - PictureWidth) / 2, 40, trainingOverPicture);
+    else
+        DrawPracticeLine(painter, 8, 64, state.PracticeLine);
+}
+
+void TForm1::DrawPracticeLine(QPainter& painter, int x, int y, const Text& line)
+{
+    const std::int32_t cursor = trainer->State().CursorPos;
+    if (N8->isChecked()) {
+        DrawBigLetter(painter, CharAt(line, cursor));
+        return;
+    }
+    painter.setFont(CellFont);
+    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(line.size()); ++i) {
+        const bool current = i == cursor;
+        x = DrawLetterCell(painter, CharAt(line, i), current ? QColor(Qt::white) : NormalCellColour, x, y, current);
+    }
+}
+
+int TForm1::DrawLetterCell(QPainter& painter, const Text& text, const QColor& fillColour, int x, int y,
+                           bool isCurrent)
+{
+    const bool marker = text == Text(1, ErrorMarker);
+    const QFont& font = marker ? CellSymbolFont : CellFont;
+    const QString glyph = marker ? QString(QChar(LeftArrow)) : ToQString(text);
+    const QFontMetrics metrics(font);
+    const int w = metrics.horizontalAdvance(glyph) + 4;
+    const int h = metrics.height() + 4;
+
+    painter.fillRect(QRect(x, y, w, h), fillColour);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(x + 2, y + 2 + metrics.ascent(), glyph);
+
+    // The bevel's lines leave out their end points, so they are drawn as
+    // one-pixel strips; the corner (x + w, y) stays as it was.
+    painter.fillRect(QRect(x, y + 1, 1, h), clBtnHighlight);
+    painter.fillRect(QRect(x, y, w, 1), clBtnHighlight);
+    painter.fillRect(QRect(x, y + h, w, 1), clBtnShadow);
+    painter.fillRect(QRect(x + w, y + 1, 1, h), clBtnShadow);
+
+    if (isCurrent) {
+        // A 1-px pen outlines columns x and x + w and rows y and y + h.
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(x, y, w, h));
+    }
+    return x + w + 1;
+}
+
+void TForm1::DrawBigLetter(QPainter& painter, const Text& text)
+{
+    const bool marker = text == Text(1, ErrorMarker);
+    const QFont& font = marker ? BigSymbolFont : BigLetterFont;
+    const QString glyph = marker ? QString(QChar(LeftArrow)) : ToQString(text);
+    const QFontMetrics metrics(font);
+    const int w = metrics.horizontalAdvance(glyph) + 4;
+    const int h = metrics.height() + 4;
+    const int bx = (OuterWidth() - w) / 2;
+
+    // The letter stands on the window colour: the box is not filled.
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(bx + 2, 42 + metrics.ascent(), glyph);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawRect(QRect(bx, 40, w - 1, h - 1));
+}

@@ -1,0 +1,114 @@
+#include "ui/main/training_picture.h"
+
+#include "ui/shell/fonts.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+const QColor WordColour(239, 240, 48);
+const QColor GlowColour(255, 170, 20);
+constexpr int GlowRadius = 5;
+constexpr int WordsWidth = 292;  // the yellow spans about x 106 .. 399
+
+// Coverage of the words (0..255) as white on black; read from the red channel.
+QImage WordsMask()
+{
+    const std::array<QString, 2> lines = {QStringLiteral("Тренировка"), QStringLiteral("закончена")};
+    QFont font = MakeFont(Face::Tahoma, 56, true);
+    for (int size = 56; size > 8; --size) {
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(lines[0]) <= WordsWidth && metrics.horizontalAdvance(lines[1]) <= WordsWidth)
+            break;
+    }
+    QImage mask(PictureWidth, PictureHeight, QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    const QFontMetrics metrics(font);
+    // Two lines around the middle, their ink between y 16 and 109.
+    const int lineStep = 48;
+    const int firstBaseline = PictureHeight / 2 - lineStep / 2 + metrics.capHeight() / 2;
+    for (int i = 0; i < 2; ++i) {
+        const int x = (PictureWidth - metrics.horizontalAdvance(lines[i])) / 2;
+        painter.drawText(x, firstBaseline + i * lineStep, lines[i]);
+    }
+    return mask;
+}
+
+// A separable box blur, run three times: close enough to a Gaussian glow.
+std::vector<float> Blurred(const QImage& mask)
+{
+    const int w = mask.width(), h = mask.height();
+    std::vector<float> a(static_cast<std::size_t>(w * h)), b(a.size());
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            a[static_cast<std::size_t>(y * w + x)] = qRed(row[x]) / 255.0f;
+    }
+    const auto pass = [&](std::vector<float>& from, std::vector<float>& to, bool horizontal) {
+        const int n = horizontal ? w : h, lines = horizontal ? h : w;
+        for (int l = 0; l < lines; ++l) {
+            const auto at = [&](int i) -> float& {
+                return horizontal ? from[static_cast<std::size_t>(l * w + i)] : from[static_cast<std::size_t>(i * w + l)];
+            };
+            for (int i = 0; i < n; ++i) {
+                float sum = 0;
+                for (int k = -GlowRadius; k <= GlowRadius; ++k)
+                    if (i + k >= 0 && i + k < n)
+                        sum += at(i + k);
+                const std::size_t out = horizontal ? static_cast<std::size_t>(l * w + i) : static_cast<std::size_t>(i * w + l);
+                to[out] = sum / (2 * GlowRadius + 1);
+            }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass(a, b, true);
+        pass(b, a, false);
+    }
+    return a;
+}
+
+}  // namespace
+
+QImage MakeTrainingOverPicture()
+{
+    const QImage mask = WordsMask();
+    const std::vector<float> glow = Blurred(mask);
+    QImage picture(PictureWidth, PictureHeight, QImage::Format_RGB32);
+    for (int y = 0; y < PictureHeight; ++y) {
+        const auto* coverage = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < PictureWidth; ++x) {
+            const float word = qRed(coverage[x]) / 255.0f;
+            const float halo = std::min(1.0f, glow[static_cast<std::size_t>(y * PictureWidth + x)] * 1.6f) * 0.75f;
+            const auto channel = [&](int wordPart, int glowPart) {
+                const float v = word * wordPart + (1 - word) * halo * glowPart;
+                return std::clamp(static_cast<int>(v + 0.5f), 0, 255);
+            };
+            out[x] = qRgb(channel(WordColour.red(), GlowColour.red()), channel(WordColour.green(), GlowColour.green()),
+                          channel(WordColour.blue(), GlowColour.blue()));
+        }
+    }
+    return picture;
+}
+
+QImage WithTransparentColour(const QImage& picture)
+{
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((row[x] | 0xFF000000u) == key)
+                row[x] = 0;
+    }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
