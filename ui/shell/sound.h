@@ -5,6 +5,8 @@
 
 #include "core/training/trainer.h"
 
+struct Mix_Chunk;
+
 class Sound {
 public:
     static Sound& Instance();
@@ -18,7 +20,7 @@ public:
 private:
     Sound();
     ~Sound();
-    bool Start(SoundId sound);
+    Mix_Chunk* Start(SoundId sound);  // the chunk now playing, or nothing
 
     struct Impl;
     Impl* impl;
