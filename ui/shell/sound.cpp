@@ -102,7 +102,8 @@ void Sound::PlayToEnd(SoundId sound)
     // end sound has finished. The mixer lets go of a chunk as soon as it has
     // handed it to the device, a few buffers before it is heard, so wait for
     // its full length too; a stuck device cannot hold us much longer.
-    const auto length = std::chrono::milliseconds(1000LL * chunk->alen / impl->bytesPerSecond);
+    const auto length = std::chrono::milliseconds(
+        impl->bytesPerSecond > 0 ? 1000LL * chunk->alen / impl->bytesPerSecond : 0);
     const auto heard = start + length;
     const auto giveUp = heard + std::chrono::seconds(1);
     for (auto now = start; (Mix_Playing(0) || now < heard) && now < giveUp; now = Clock::now())
