@@ -1,9 +1,14 @@
-// The on-screen keyboard docked along the bottom of the screen.
+// The on-screen keyboard docked along the bottom of the screen. It only paints:
+// the key states come from the core, the pictures are made once at creation.
 #pragma once
 
+#include "core/keyboard/keyboard.h"
 #include "core/text/text.h"
 
+#include <QFont>
+#include <QPixmap>
 #include <QWidget>
+#include <array>
 
 class TForm4 : public QWidget {
     Q_OBJECT
@@ -12,6 +17,41 @@ public:
 
     // Lights the key of `text` (one character) and repaints at once.
     void HighlightKey(const Text& text);
+
+    // Fills `bitmap` with a key `width` (at least 46) pixels wide made from key
+    // image `imageIndex`: its left and right halves kept as they are, the middle
+    // filled with copies of column 23.
+    void MakeWideKey(QPixmap& bitmap, int width, int imageIndex) const;
+
+    const QPixmap& KeyImage(int index) const { return ImageList1.at(static_cast<std::size_t>(index)); }
+    const KeyStates& States() const { return states; }
+    int KeyboardLeft() const { return keyboardLeft; }
+    int KeyboardTop() const { return keyboardTop; }
+
+    static constexpr int ClientHeight = 291;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void DockAtBottom();
+    void FormPaint();
+
+    std::array<QPixmap, 5> ImageList1;
+    QPixmap Image1;  // the Enter key
+    QPixmap Image2;  // the home-key mark
+    QPixmap Logo;
+    QPixmap PlainKeyBitmap;
+    QPixmap LeftShiftBitmap;
+    QPixmap RightShiftBitmap;
+    QPixmap SpaceBarBitmap;
+    QPixmap BottomKeyBitmap;
+
+    QFont labelFont;
+    int labelAscent = 0;
+    KeyStates states;
+    int keyboardLeft = 0;
+    int keyboardTop = ::KeyboardTop;
 };
 
 extern TForm4* Form4;

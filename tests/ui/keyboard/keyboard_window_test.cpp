@@ -1,0 +1,199 @@
+#include "ui/keyboard/keyboard_window.h"
+#include "support/temp_dir.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The keyboard centres itself on the screen, so its pixels are checked on a
+// screen of a known width: one 1024x768 offscreen screen, set up before the
+// shared main creates the application.
+const bool kScreenSet = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" STUKOTEI_SOURCE_DIR "/tests/ui/keyboard/screens.json");
+    return true;
+}();
+
+constexpr int kLeft = 167;  // (1024 - 690) / 2
+constexpr int kTop = 32;
+
+QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
+
+class KeyboardWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kScreenSet);
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 1024) << "the screen config was not taken";
+    }
+
+    // A pixel of the painted window, in the keyboard's own coordinates.
+    QColor At(int x, int y) const { return shot.pixelColor(kLeft + x, kTop + y); }
+    void Shoot() { shot = form.grab().toImage(); }
+
+    TForm4 form;
+    QImage shot;
+};
+
+TEST_F(KeyboardWindow, DocksAlongTheBottomWithoutTakingTheFocus)
+{
+    EXPECT_EQ(form.geometry(), QRect(0, 768 - 291, 1024, 291));
+    EXPECT_EQ(form.KeyboardLeft(), kLeft);
+    EXPECT_EQ(form.KeyboardTop(), kTop);
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(form.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(form.focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(form.testAttribute(Qt::WA_QuitOnClose));
+}
+
+TEST_F(KeyboardWindow, KeyImagesAreKeycapsOfTheirColours)
+{
+    const struct {
+        int index;
+        QColor topLeft, bottomRight;
+    } images[] = {
+        {0, Rgb(194, 194, 194), Rgb(219, 219, 219)}, {1, Rgb(210, 174, 174), Rgb(229, 206, 206)},
+        {2, Rgb(174, 194, 210), Rgb(206, 219, 229)}, {3, Rgb(255, 174, 174), Rgb(255, 206, 206)},
+        {4, Rgb(174, 241, 255), Rgb(206, 255, 255)},
+    };
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.index);
+        const QImage key = form.KeyImage(image.index).toImage();
+        ASSERT_EQ(key.size(), QSize(46, 46));
+        EXPECT_EQ(key.pixelColor(6, 6), image.topLeft);
+        EXPECT_EQ(key.pixelColor(39, 39), image.bottomRight);
+        EXPECT_NE(key.pixelColor(5, 23), image.topLeft) << "the face is inset 6 pixels";
+        // Relief: a light left bevel, a darker right one, a deep outline.
+        EXPECT_GT(key.pixelColor(3, 23).lightness(), key.pixelColor(42, 23).lightness());
+        EXPECT_LT(key.pixelColor(0, 23).lightness(), key.pixelColor(42, 23).lightness());
+        EXPECT_LT(key.pixelColor(45, 23).lightness(), key.pixelColor(42, 23).lightness());
+    }
+}
+
+TEST_F(KeyboardWindow, WideKeysKeepBothEndsAndRepeatColumn23InTheMiddle)
+{
+    for (auto [width, index] : {std::pair{58, 0}, {103, 1}, {127, 2}, {285, 0}}) {
+        SCOPED_TRACE(width);
+        QPixmap bitmap;
+        form.MakeWideKey(bitmap, width, index);
+        const QImage wide = bitmap.toImage(), key = form.KeyImage(index).toImage();
+        ASSERT_EQ(wide.size(), QSize(width, 46));
+        for (int y = 0; y < 46; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int from = x < 23 ? x : x >= width - 23 ? x - (width - 46) : 23;
+                ASSERT_EQ(wide.pixel(x, y), key.pixel(from, y)) << "at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(KeyboardWindow, PaintsKeysInZoneColoursOnBlack)
+{
+    Shoot();
+    const QImage grey = form.KeyImage(0).toImage();
+    const struct {
+        const char* what;
+        int x, y;
+        QColor expected;
+    } pixels[] = {
+        {"Ё, zone 1, face top-left", 6, 6, Rgb(210, 174, 174)},
+        {"Ё, zone 1, face bottom-right", 39, 39, Rgb(229, 206, 206)},
+        {"3, zone 2", 3 * 46 + 6, 6, Rgb(174, 194, 210)},
+        {"Й, zone 1", 69 + 6, 46 + 6, Rgb(210, 174, 174)},
+        {"А, zone 2, not lit", 218 + 6, 92 + 6, Rgb(174, 194, 210)},
+        {"О, zone 1, not lit", 356 + 6, 92 + 6, Rgb(210, 174, 174)},
+        {"Я, zone 1", 103 + 6, 138 + 6, Rgb(210, 174, 174)},
+        {"left Shift from image 1", 6, 138 + 6, Rgb(210, 174, 174)},
+        {"right Shift from image 2", 563 + 6, 138 + 6, Rgb(174, 194, 210)},
+        {"space bar from image 0", 174 + 6, 184 + 6, Rgb(194, 194, 194)},
+        {"home-key mark on А, top", 234, 122, Rgb(229, 229, 229)},
+        {"home-key mark on А, middle", 240, 123, Rgb(216, 216, 216)},
+        {"home-key mark on О, bottom", 372 + 13, 124, Rgb(119, 119, 119)},
+        {"above the keyboard", 300, -10, Qt::black},
+        {"left of the keyboard", -100, 100, Qt::black},
+        {"right of the keyboard", 700, 100, Qt::black},
+        {"below the keyboard", 300, 240, Qt::black},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(At(p.x, p.y), p.expected) << p.what;
+
+    // Ъ appears whole over the Enter key's black corner, then a black gap.
+    const QImage zone2 = form.KeyImage(2).toImage();
+    for (int y = 46; y <= 92; ++y) {
+        if (y < 92) {
+            EXPECT_EQ(At(620, y), zone2.pixelColor(45, y - 46)) << "Ъ's right outline, row " << y;
+        }
+        for (int x = 621; x <= 626; ++x)
+            EXPECT_EQ(At(x, y), QColor(Qt::black)) << x << "," << y;
+        EXPECT_NE(At(627, y), QColor(Qt::black)) << "the upper part of Enter, row " << y;
+    }
+
+    // The space bar carries no label: its middle is column 23 of the grey key.
+    for (int y = 0; y < 46; ++y)
+        for (int x = 174 + 23; x < 174 + 285 - 23; ++x)
+            ASSERT_EQ(At(x, 184 + y), grey.pixelColor(23, y)) << x << "," << y;
+
+    // Tab is the whole grey key stretched: outlines at both ends.
+    EXPECT_EQ(At(0, 70), grey.pixelColor(0, 24));
+    EXPECT_EQ(At(68, 70), grey.pixelColor(45, 24));
+}
+
+TEST_F(KeyboardWindow, TheUnlabelledBottomKeysCarryTheLogo)
+{
+    Shoot();
+    for (int keyX : {58, 517}) {
+        int dark = 0;
+        for (int y = 184 + 6; y < 184 + 40; ++y)
+            for (int x = keyX + 6; x < keyX + 52; ++x)
+                dark += At(x, y).lightness() < 60;
+        EXPECT_GT(dark, 100) << "key at " << keyX;
+    }
+}
+
+TEST_F(KeyboardWindow, TheNextKeyLightsInTheBrightFormOfItsZone)
+{
+    const struct {
+        const char* typed;
+        QColor a, o, dot;  // face top-left of А, О and the full stop after the call
+    } steps[] = {
+        {"о", Rgb(174, 194, 210), Rgb(255, 174, 174), Rgb(174, 194, 210)},
+        {"а", Rgb(174, 241, 255), Rgb(210, 174, 174), Rgb(174, 194, 210)},
+        {".", Rgb(174, 194, 210), Rgb(210, 174, 174), Rgb(174, 241, 255)},
+        {" ", Rgb(174, 194, 210), Rgb(210, 174, 174), Rgb(174, 194, 210)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        form.HighlightKey(W(step.typed));
+        Shoot();
+        EXPECT_EQ(At(218 + 6, 98), step.a);
+        EXPECT_EQ(At(356 + 6, 98), step.o);
+        EXPECT_EQ(At(103 + 9 * 46 + 6, 144), step.dot);
+    }
+}
+
+TEST_F(KeyboardWindow, HighlightIsPaintedBeforeItReturns)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.installEventFilter(&counter);
+    form.HighlightKey(W("о"));  // no event loop runs between the call and the check
+    EXPECT_GE(counter.paints, 1);
+    form.removeEventFilter(&counter);
+}
+
+}  // namespace
