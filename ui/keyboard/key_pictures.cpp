@@ -49,7 +49,15 @@ using Shape = std::function<bool(int x, int y)>;
 void PaintKeycap(QImage& image, const Shape& inside, const KeyColours& colours)
 {
     const int w = image.width(), h = image.height();
-    auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && inside(x, y); };
+    // The shape's mask with a margin of outside pixels, so that the search
+    // around a pixel never leaves it.
+    constexpr int m = kFaceInset;
+    const int stride = w + 2 * m;
+    std::vector<char> mask(static_cast<std::size_t>(stride * (h + 2 * m)), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mask[static_cast<std::size_t>((y + m) * stride + x + m)] = inside(x, y);
+    auto in = [&](int x, int y) { return mask[static_cast<std::size_t>((y + m) * stride + x + m)] != 0; };
 
     const QColor light = Mix(colours.faceTopLeft, Qt::white, 0.55);
     const QColor top = Mix(colours.faceTopLeft, Qt::white, 0.3);
