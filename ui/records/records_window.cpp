@@ -1,13 +1,191 @@
 #include "ui/records/records_window.h"
 
-#include "core/text/app_error.h"
+#include "core/text/number_format.h"
+#include "ui/shell/fonts.h"
+#include "ui/shell/qt_text.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
 
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent)
+namespace {
+
+struct Column {
+    const char* caption;
+    int width;
+    int smallestWidth;
+    Qt::Alignment alignment;
+};
+
+constexpr Column kColumns[] = {
+    {"№", 50, 30, Qt::AlignLeft},
+    {"Имя", 150, 150, Qt::AlignLeft},
+    {"Очки", 101, 50, Qt::AlignHCenter},
+    {"Символы", 101, 85, Qt::AlignHCenter},
+    {"Скорость", 101, 85, Qt::AlignHCenter},
+};
+
+// The selected row is highlighted only while the list has the focus, so that
+// a window reopened with the focus on OK shows no marked row until the user
+// moves into the list.
+class FocusedSelectionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* view = qobject_cast<const QWidget*>(parent());
+        if (view && !view->hasFocus())
+            option->state &= ~QStyle::State_Selected;
+    }
+};
+
+class RecordList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QTreeWidget::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QTreeWidget::focusOutEvent(event);
+        viewport()->update();
+    }
+};
+
+}  // namespace
+
+TForm3::TForm3(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    if (!ReadWholeFile("Records.dat"))
-        throw AppError::CannotOpen("Records.dat");
+    setWindowTitle(QStringLiteral("Рекорды"));
+    setFixedSize(575, 368);
+    // Arial's metric twin.
+    setFont(MakeFont(Face::MSSansSerif, 16, true));
+
+    ListView1 = new RecordList(this);
+    ListView1->setGeometry(8, 24, 560, 289);
+    ListView1->setFrameStyle(QFrame::Box | QFrame::Raised);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setSortingEnabled(false);
+    ListView1->setItemDelegate(new FocusedSelectionDelegate(ListView1));
+    ListView1->setColumnCount(std::size(kColumns));
+
+    auto* headerItem = new QTreeWidgetItem;
+    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+        headerItem->setText(i, QString::fromUtf8(kColumns[i].caption));
+        headerItem->setTextAlignment(i, kColumns[i].alignment | Qt::AlignVCenter);
+    }
+    ListView1->setHeaderItem(headerItem);
+
+    QHeaderView* header = ListView1->header();
+    header->setSectionsClickable(false);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    for (int i = 0; i < int(std::size(kColumns)); ++i)
+        header->resizeSection(i, kColumns[i].width);
+    // QHeaderView knows one smallest width for all sections; each column has its own.
+    connect(header, &QHeaderView::sectionResized, this, [header](int section, int, int newSize) {
+        if (section >= 0 && section < int(std::size(kColumns)) && newSize < kColumns[section].smallestWidth)
+            header->resizeSection(section, kColumns[section].smallestWidth);
+    });
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(236, 336, 105, 23);
+    Button1->setFont(MakeFont(Face::MSSansSerif, 11, false));
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+    setTabOrder(ListView1, Button1);
+    ListView1->setFocus();
+
+    LoadRecords();
 }
 
-void TForm3::AddResult(const Text&, std::int32_t, std::int32_t) {}
+void TForm3::LoadRecords()
+{
+    records.Load();
+}
+
+void TForm3::SaveRecords() const
+{
+    records.Save();
+}
+
+void TForm3::AddResult(const Text& userName, std::int32_t typedCount, std::int32_t elapsedSeconds)
+{
+    records.AddResult(userName, typedCount, elapsedSeconds);
+}
+
+void TForm3::FillRecordList()
+{
+    ListView1->clear();
+    const TRecordTable& table = records.Table();
+    for (int i = 0; i < RecordPlaces; ++i) {
+        const TRecord& record = table[i];
+        auto* row = new QTreeWidgetItem(ListView1);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        row->setText(0, QString::number(i + 1));
+        row->setText(1, ToQString(record.Name));
+        row->setText(2, ToQString(FormatScore(record.Score)));
+        row->setText(3, QString::number(record.Characters));
+        row->setText(4, QString::number(record.Speed));
+        for (int c = 0; c < int(std::size(kColumns)); ++c)
+            row->setTextAlignment(c, kColumns[c].alignment | Qt::AlignVCenter);
+    }
+    const std::int32_t marked = records.NewRecordRow();
+    if (marked >= 0 && marked < RecordPlaces) {
+        ListView1->setCurrentItem(ListView1->topLevelItem(marked));
+    } else {
+        ListView1->clearSelection();
+    }
+}
+
+void TForm3::FormShow()
+{
+    FillRecordList();
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    FormShow();
+    if (!placed) {
+        // Centred the first time; afterwards wherever the user dragged it.
+        placed = true;
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->geometry();
+            move(area.x() + std::max(0, (area.width() - width()) / 2),
+                 area.y() + std::max(0, (area.height() - height()) / 2));
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event)
+{
+    // OK is the only way out: there is no cancel button for Escape to press.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

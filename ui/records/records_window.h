@@ -1,10 +1,14 @@
 // The records window and the ten-place record table behind it.
 #pragma once
 
+#include "core/records/record_table.h"
 #include "core/text/text.h"
 
 #include <QDialog>
 #include <cstdint>
+
+class QPushButton;
+class QTreeWidget;
 
 class TForm3 : public QDialog {
     Q_OBJECT
@@ -16,7 +20,29 @@ public:
     // it takes a place; throws AppError when the file cannot be written.
     void AddResult(const Text& userName, std::int32_t typedCount, std::int32_t elapsedSeconds);
 
+    void LoadRecords();
+    void SaveRecords() const;
+
+    // Rebuilds the ten rows from the table and selects the last placed entry.
+    void FillRecordList();
+
     int ShowModal() { return exec(); }
+
+    const TRecordTable& RecordTable() const { return records.Table(); }
+    std::int32_t NewRecordRow() const { return records.NewRecordRow(); }
+
+    QTreeWidget* ListView1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormShow();
+
+    RecordBook records;
+    bool placed = false;
 };
 
 extern TForm3* Form3;
