@@ -16,7 +16,7 @@ extern const Text LowerRowKeys;   // "ЯЧСМИТЬБЮ.", between the Shifts
 
 // The key images of the keyboard window. A letter key's state is the image it
 // shows; lighting a key adds 2, so a key never leaves its finger zone's pair.
-enum KeyImage : int {
+enum KeyImageIndex : int {
     GreyKey = 0,
     Zone1Key = 1,
     Zone2Key = 2,

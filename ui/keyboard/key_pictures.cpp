@@ -64,9 +64,9 @@ void PaintKeycap(QImage& image, const Shape& inside, const KeyColours& colours)
     const QColor right = Mix(colours.faceBottomRight, Qt::black, 0.3);
     const QColor bottom = Mix(colours.faceBottomRight, Qt::black, 0.2);
 
+    enum Part { Outside = -1, Face, Outline, Left, Right, Top, Bottom };
+    std::vector<int> part(static_cast<std::size_t>(w * h), Outside);
     QRect face;
-    std::vector<int> part(static_cast<std::size_t>(w * h), -1);  // -1 outside, 0 face, else 1 + side
-    enum { Outline = 1, Left, Right, Top, Bottom };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             if (!in(x, y))
@@ -81,7 +81,7 @@ void PaintKeycap(QImage& image, const Shape& inside, const KeyColours& colours)
                     }
                 }
             }
-            int p = 0;
+            int p = Face;
             if (best == 1)
                 p = Outline;
             else if (best <= kFaceInset)
@@ -97,8 +97,8 @@ void PaintKeycap(QImage& image, const Shape& inside, const KeyColours& colours)
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
             switch (part[static_cast<std::size_t>(y * w + x)]) {
-            case -1: break;
-            case 0: {
+            case Outside: break;
+            case Face: {
                 const double t = double((x - face.left()) + (y - face.top())) / span;
                 line[x] = Mix(colours.faceTopLeft, colours.faceBottomRight, t).rgb();
                 break;
