@@ -1,8 +1,10 @@
-// The level dialog: a slider from 1 to 16 over the letters of each level.
+// The level dialog: a slider from 1 to 16 under the two letters each level adds.
 #pragma once
 
 #include <QDialog>
 
+class QLabel;
+class QPushButton;
 class QSlider;
 
 class TForm2 : public QDialog {
@@ -13,7 +15,11 @@ public:
     // QDialog::Accepted for OK, QDialog::Rejected otherwise.
     int ShowModal() { return exec(); }
 
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
     QSlider* TrackBar1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
 };
 
 extern TForm2* Form2;
