@@ -146,8 +146,6 @@ TForm1::TForm1()
     Timer1->start();
 
     UserName = cp1251::FromUtf8("Тюлимон");
-    namePrompt = AskInDialog;
-    sleeper = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
 
     // Qt's menu bar lies inside the window: the window is the designed client
     // area plus the menu bar, and the window manager adds its frame around it.
@@ -301,7 +299,13 @@ void TForm1::Perform(const Effects& effects)
             if (N9->isChecked())
                 Sound::Instance().PlayToEnd(effect.sound);
             break;
-        case Kind::Pause: sleeper(std::chrono::milliseconds(effect.pauseMs)); break;
+        case Kind::Pause:
+            // A real blocking pause: keys typed meanwhile wait in the queue.
+            if (sleeper)
+                sleeper(std::chrono::milliseconds(effect.pauseMs));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(effect.pauseMs));
+            break;
         case Kind::SetTypedLabel:
             Label5->setText(ToQString(IntToStr(trainer->State().TypedCount)));
             PlaceControls();
@@ -317,16 +321,14 @@ void TForm1::Perform(const Effects& effects)
     }
 }
 
-void TForm1::Repaint()
-{
-    CGauge1->SetProgress(trainer->State().ErrorCount);
-    // Synchronous: the pauses that may follow block the event loop.
-    client->repaint();
-}
+// Synchronous: a pause that follows blocks the event loop, and what was
+// typed must be on the screen during it.
+void TForm1::Repaint() { client->repaint(); }
 
 void TForm1::AskUserName()
 {
-    if (const std::optional<QString> answer = namePrompt(this, ToQString(UserName)))
+    const QString current = ToQString(UserName);
+    if (const std::optional<QString> answer = namePrompt ? namePrompt(this, current) : AskInDialog(this, current))
         UserName = NameFromInput(*answer);
 }
 
@@ -403,6 +405,9 @@ void TForm1::FormPaint(QPainter& painter)
         painter.drawImage((OuterWidth() - PictureWidth) / 2, 40, trainingOverPicture);
     else
         DrawPracticeLine(painter, 8, 64, state.PracticeLine);
+    // The gauge is painted after this, as a child, and repaints itself only
+    // when its percentage has changed.
+    CGauge1->SetProgress(state.ErrorCount);
 }
 
 void TForm1::DrawPracticeLine(QPainter& painter, int x, int y, const Text& line)

@@ -37,7 +37,8 @@ public:
 
     void AskUserName();
 
-    // Test seams: the name dialog (nothing = cancelled) and the blocking pause.
+    // Test seams: the name dialog (nothing = cancelled) and the blocking
+    // pause; unset, the real dialog and a real sleep.
     using NamePrompt = std::function<std::optional<QString>(QWidget* parent, const QString& current)>;
     using Sleeper = std::function<void(std::chrono::milliseconds)>;
     void SetNamePrompt(NamePrompt prompt) { namePrompt = std::move(prompt); }

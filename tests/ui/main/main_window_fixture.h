@@ -1,0 +1,94 @@
+// The four windows as the trainer creates them, in a temporary working
+// directory, with the name dialog and the pauses replaced.
+#pragma once
+
+#include "support/temp_dir.h"
+#include "ui/keyboard/keyboard_window.h"
+#include "ui/main/main_window.h"
+#include "ui/records/records_window.h"
+#include "ui/select_level/select_level_dialog.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+inline const QColor SkyBlue(166, 202, 240);
+inline const QColor CellBlue(32, 188, 243);
+inline const QColor Highlight(255, 255, 255);
+inline const QColor Shadow(160, 160, 160);
+
+// Acts on the next modal window from inside its own event loop.
+inline void WhenModal(std::function<void(QWidget*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            act(modal);
+        }
+    });
+    poll->start();
+}
+
+inline void Type(QWidget* window, const QString& character)
+{
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, character, Qt::NoModifier);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // Frequent sequences of one kind only, so their lines are easy to tell.
+    static constexpr const char* Sequences = "ёж\r\n";
+
+    void SetUp() override
+    {
+        dir.Write("Default.txt", W(Sequences));
+        dir.CopyShipped("Records.dat");
+        Form1 = new TForm1;
+        Form2 = new TForm2;
+        Form3 = new TForm3;
+        Form4 = new TForm4;
+        Form1->Timer1->stop();  // ticks are given by hand
+        Form1->SetNamePrompt([this](QWidget*, const QString& current) -> std::optional<QString> {
+            asked.push_back(current);
+            if (answers.empty())
+                return std::nullopt;
+            auto answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        Form1->SetSleeper([this](std::chrono::milliseconds ms) { pauses.push_back(static_cast<int>(ms.count())); });
+    }
+
+    void TearDown() override
+    {
+        delete std::exchange(Form4, nullptr);
+        delete std::exchange(Form3, nullptr);
+        delete std::exchange(Form2, nullptr);
+        delete std::exchange(Form1, nullptr);
+    }
+
+    // Shows the window, which asks for the name and starts the first training.
+    void Start()
+    {
+        Form1->show();
+    }
+
+    TrainingState& State() { return Form1->Training().State(); }
+    QImage Client() { return Form1->ClientArea()->grab().toImage(); }
+    // Widens the window so that its outer width is `outer`.
+    void SetOuterWidth(int outer) { Form1->resize(Form1->width() + outer - Form1->OuterWidth(), Form1->height()); }
+
+    WorkingDirectory dir;
+    std::deque<std::optional<QString>> answers;  // empty: the dialog is cancelled
+    std::vector<QString> asked;
+    std::vector<int> pauses;
+};
