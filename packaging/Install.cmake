@@ -1,0 +1,88 @@
+# Installs the trainer as a desktop program and packs it as a .deb:
+#   bin/stukotei                      the launcher users start
+#   libexec/stukotei/stukotei         the trainer itself
+#   share/stukotei/                   the shipped texts, sounds and empty records
+#   share/applications, metainfo, icons/hicolor, doc/stukotei
+include(GNUInstallDirs)
+
+set(stukotei_packaging ${CMAKE_CURRENT_LIST_DIR})
+set(stukotei_trainer_dir ${CMAKE_INSTALL_LIBEXECDIR}/stukotei)
+set(stukotei_data_dir ${CMAKE_INSTALL_DATADIR}/stukotei)
+set(stukotei_app_id io.github.stukotei)
+
+install(TARGETS stukotei RUNTIME DESTINATION ${stukotei_trainer_dir})
+
+# The launcher finds the trainer and the data relative to itself, so the tree
+# works under any prefix and from a DESTDIR.
+file(RELATIVE_PATH LAUNCHER_TO_TRAINER ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${stukotei_trainer_dir}/stukotei)
+file(RELATIVE_PATH LAUNCHER_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${stukotei_data_dir})
+configure_file(${stukotei_packaging}/stukotei.in ${CMAKE_BINARY_DIR}/packaging/stukotei @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/stukotei DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES
+    ${CMAKE_SOURCE_DIR}/data/Default.txt
+    ${CMAKE_SOURCE_DIR}/data/Records.dat
+    ${CMAKE_SOURCE_DIR}/data/MsgType.wav
+    ${CMAKE_SOURCE_DIR}/data/MsgBack.wav
+    ${CMAKE_SOURCE_DIR}/data/MsgBell.wav
+    ${CMAKE_SOURCE_DIR}/data/Message.wav
+    ${CMAKE_SOURCE_DIR}/data/Auth.wav
+  DESTINATION ${stukotei_data_dir})
+
+install(FILES ${stukotei_packaging}/${stukotei_app_id}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${stukotei_packaging}/${stukotei_app_id}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${stukotei_packaging}/icons/stukotei.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${stukotei_packaging}/icons/${size}x${size}/stukotei.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The .deb: `cpack` in the build directory.
+set(STUKOTEI_MAINTAINER "Стукотей developers <stukotei@users.noreply.github.com>"
+    CACHE STRING "Maintainer field of the .deb")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME stukotei)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "touch-typing trainer for the Russian ЙЦУКЕН layout")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Стукотей drills touch typing on the Russian keyboard with practice lines\n\
+built from a letter set that grows with the level, or from frequent letter\n\
+sequences of Russian, and shows the next key on an on-screen keyboard.\n\
+Speed and score are shown every second; the ten best results are kept.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${STUKOTEI_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/stukotei/stukotei)
+# Libraries come from dpkg-shlibdeps. The fonts are loaded from their files;
+# Qt cannot open a window without its platform plugins.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-qpa-plugins")
+# Qt's own dialog buttons in Russian.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+include(CPack)
+
+if(STUKOTEI_TESTS)
+  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+  if(DESKTOP_FILE_VALIDATE)
+    add_test(NAME packaging.desktop_file
+      COMMAND ${DESKTOP_FILE_VALIDATE} ${stukotei_packaging}/${stukotei_app_id}.desktop)
+    # It reports some faults as warnings and still succeeds.
+    set_tests_properties(packaging.desktop_file PROPERTIES FAIL_REGULAR_EXPRESSION "warning|error")
+  endif()
+  find_program(APPSTREAMCLI appstreamcli)
+  if(APPSTREAMCLI)
+    add_test(NAME packaging.metainfo
+      COMMAND ${APPSTREAMCLI} validate --no-net ${stukotei_packaging}/${stukotei_app_id}.metainfo.xml)
+  endif()
+  add_test(NAME packaging.launcher
+    COMMAND sh ${stukotei_packaging}/test-launcher.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND})
+  set_tests_properties(packaging.launcher PROPERTIES TIMEOUT 120)
+endif()

@@ -1,0 +1,105 @@
+#!/bin/sh
+# Installs the build into a prefix with a blank in its path, puts a stand-in
+# for the trainer that reports where and how it was started, and runs the
+# installed launcher as a user would.
+#   sh test-launcher.sh BUILD_DIR CMAKE
+set -eu
+build=$1
+cmake=${2:-cmake}
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/stukotei-launcher.XXXXXX")
+trap 'rm -rf -- "$tmp"' EXIT
+prefix="$tmp/pre fix/usr"
+"$cmake" --install "$build" --prefix "$prefix" > "$tmp/install.log"
+
+launcher="$prefix/bin/stukotei"
+shipped="$prefix/share/stukotei"
+report="$tmp/report"
+cat > "$prefix/libexec/stukotei/stukotei" <<'EOF'
+#!/bin/sh
+{ pwd; echo "platform=${QT_QPA_PLATFORM-unset}"; echo "args=$*"; } > "$STUKOTEI_TEST_REPORT"
+exit 7
+EOF
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Runs the launcher in a clean environment: run VAR=value ... [-- ARGS]
+run() {
+  rm -f -- "$report"
+  status=0
+  env -i PATH="$PATH" STUKOTEI_TEST_REPORT="$report" "$@" "$launcher" one "two words" || status=$?
+  [ "$status" -eq 7 ] || fail "the trainer's exit status did not come through (got $status)"
+}
+started_in() { [ "$(sed -n 1p "$report")" = "$1" ] || fail "started in '$(sed -n 1p "$report")', expected '$1'"; }
+platform_is() { [ "$(sed -n 2p "$report")" = "platform=$1" ] || fail "$(sed -n 2p "$report"), expected platform=$1"; }
+same() { cmp -s -- "$1" "$2" || fail "$1 differs from $2"; }
+
+files="Default.txt Records.dat MsgType.wav MsgBack.wav MsgBell.wav Message.wav Auth.wav"
+home="$tmp/home of user"
+mkdir -p -- "$home"
+work="$home/.local/share/stukotei"
+
+# First start: the folder is made and filled, the trainer runs in it with its arguments.
+run HOME="$home"
+started_in "$work"
+platform_is unset
+[ "$(sed -n 3p "$report")" = "args=one two words" ] || fail "arguments: $(sed -n 3p "$report")"
+for file in $files; do same "$shipped/$file" "$work/$file"; done
+
+# The user's records and own sequences stay; a lost sound comes back.
+printf 'Тюлимон\r\n12500\r\n25\r\n499\r\n' > "$work/Records.dat"
+printf 'своё\r\n' > "$work/Default.txt"
+cp -- "$work/Records.dat" "$tmp/records.user"
+cp -- "$work/Default.txt" "$tmp/default.user"
+rm -- "$work/Auth.wav"
+run HOME="$home"
+same "$tmp/records.user" "$work/Records.dat"
+same "$tmp/default.user" "$work/Default.txt"
+same "$shipped/Auth.wav" "$work/Auth.wav"
+
+# An upgrade ships new texts and sounds: they replace the old ones, the records stay.
+printf 'новое\r\n' >> "$shipped/Default.txt"
+printf 'x' >> "$shipped/MsgType.wav"
+run HOME="$home"
+same "$shipped/Default.txt" "$work/Default.txt"
+same "$shipped/MsgType.wav" "$work/MsgType.wav"
+same "$tmp/records.user" "$work/Records.dat"
+[ -z "$(find "$work" -name '.*.new')" ] || fail "temporary copies left behind"
+
+# XDG_DATA_HOME is honoured when absolute and ignored when relative.
+run HOME="$home" XDG_DATA_HOME="$tmp/xdg data"
+started_in "$tmp/xdg data/stukotei"
+same "$shipped/Records.dat" "$tmp/xdg data/stukotei/Records.dat"
+run HOME="$home" XDG_DATA_HOME="relative"
+started_in "$work"
+
+# Under Wayland with an X server at hand the trainer goes through X, unless told otherwise.
+run HOME="$home" XDG_SESSION_TYPE=wayland DISPLAY=:5
+platform_is xcb
+run HOME="$home" WAYLAND_DISPLAY=wayland-0 DISPLAY=:5
+platform_is xcb
+run HOME="$home" XDG_SESSION_TYPE=wayland DISPLAY=:5 QT_QPA_PLATFORM=wayland
+platform_is wayland
+run HOME="$home" XDG_SESSION_TYPE=wayland
+platform_is unset
+run HOME="$home" XDG_SESSION_TYPE=x11 DISPLAY=:5
+platform_is unset
+
+# Started through a symbolic link, as from /usr/local/bin.
+ln -s -- "$launcher" "$tmp/linked stukotei"
+launcher="$tmp/linked stukotei"
+run HOME="$home"
+started_in "$work"
+
+# Without HOME or XDG_DATA_HOME there is nowhere to keep the records.
+if env -i PATH="$PATH" STUKOTEI_TEST_REPORT="$report" "$launcher" 2> "$tmp/err"; then
+  fail "started without a home"
+fi
+grep -q "HOME" "$tmp/err" || fail "no message without a home"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "launcher: all checks passed"
