@@ -12,7 +12,7 @@ namespace {
 
 const QColor WordColour(239, 240, 48);
 const QColor GlowColour(255, 170, 20);
-constexpr int GlowRadius = 5;
+constexpr int GlowRadius = 4;
 constexpr int WordsWidth = 292;  // the yellow spans about x 106 .. 399
 
 // Coverage of the words (0..255) as white on black; read from the red channel.
@@ -88,7 +88,10 @@ QImage MakeTrainingOverPicture()
         auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < PictureWidth; ++x) {
             const float word = qRed(coverage[x]) / 255.0f;
-            const float halo = std::min(1.0f, glow[static_cast<std::size_t>(y * PictureWidth + x)] * 1.6f) * 0.75f;
+            // The faint far end of the glow is cut to pure black, so that only
+            // a narrow dark rim remains where the picture meets the window.
+            const float g = glow[static_cast<std::size_t>(y * PictureWidth + x)];
+            const float halo = std::clamp((g - 0.04f) * 1.8f, 0.0f, 1.0f) * 0.8f;
             const auto channel = [&](int wordPart, int glowPart) {
                 const float v = word * wordPart + (1 - word) * halo * glowPart;
                 return std::clamp(static_cast<int>(v + 0.5f), 0, 255);
