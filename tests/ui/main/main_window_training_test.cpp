@@ -395,3 +395,13 @@ TEST_F(MainWindowTest, ExitClosesTheWindow)
     Form1->N2->trigger();
     EXPECT_FALSE(Form1->isVisible());
 }
+
+TEST_F(MainWindowTest, AltAloneDoesNotTakeTheKeysToTheMenuBar)
+{
+    Start();
+    State().PracticeLine = W("ао") + Text(30, ' ');
+    QTest::keyClick(Form1, Qt::Key_Alt, Qt::AltModifier);
+    Type(Form1, QStringLiteral("а"));
+    EXPECT_EQ(State().TypedCount, 1);
+    EXPECT_EQ(Form1->menuBar()->activeAction(), nullptr);
+}
