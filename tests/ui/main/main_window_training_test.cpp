@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +226,13 @@ TEST_F(MainWindowTest, TicksWriteSpeedAndScoreWithTheirRightEdgesKept)
     Form1->N3->trigger();
     EXPECT_EQ(Caption(Form1->Label5), QStringLiteral("0"));
     EXPECT_EQ(Caption(Form1->Label3), QStringLiteral("22")) << "kept until the timer writes it anew";
+}
+
+TEST_F(MainWindowTest, PlacedTenBelowTheTopCentredByTheDesignedOuterWidth)
+{
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    EXPECT_EQ(Form1->pos(), QPoint((screenWidth - 702) / 2, 10));
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Тренажер Стукотей"));
 }
 
 TEST_F(MainWindowTest, ControlsKeepTheirDistancesToTheAnchoredEdges)
