@@ -4,6 +4,7 @@
 #include "support/temp_dir.h"
 #include "ui/shell/qt_text.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -214,4 +215,25 @@ TEST_F(RecordsWindow, EnterClosesAndEscapeDoesNot)
     EXPECT_FALSE(form->isVisible());
 
     EXPECT_EQ(ExecWith(*form, [&] { QTest::mouseClick(form->Button1, Qt::LeftButton); }), QDialog::Accepted);
+}
+
+TEST_F(RecordsWindow, SelectedRowIsHighlightedOnlyWhileTheListHasTheFocus)
+{
+    auto form = Open(Descending());
+    form->AddResult("new", 25, 3);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTreeWidget* list = form->ListView1;
+    const QPoint inRow = list->visualItemRect(list->topLevelItem(0)).center();
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->viewport()->grab().toImage().pixelColor(inRow.x() + 30, inRow.y()), highlight);
+
+    form->Button1->setFocus();
+    ASSERT_TRUE(form->Button1->hasFocus());
+    EXPECT_NE(list->viewport()->grab().toImage().pixelColor(inRow.x() + 30, inRow.y()), highlight);
+    EXPECT_EQ(SelectedRows(list), QList<int>{0});
 }
