@@ -10,7 +10,6 @@
 #include "ui/shell/sound.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -129,6 +128,9 @@ TForm1::TForm1()
     CreateControls();
     setWindowTitle(QStringLiteral("Тренажер Стукотей"));
     setFocusPolicy(Qt::StrongFocus);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
     CellFont = MakeFont(Face::CourierNew, PointsToPixels(20), true);
     CellSymbolFont = MakeFont(Face::Symbol, PointsToPixels(20), true);
@@ -140,9 +142,6 @@ TForm1::TForm1()
     random.SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     trainer = std::make_unique<Trainer>(*generator);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     Timer1->start();
 
     UserName = cp1251::FromUtf8("Тюлимон");
@@ -218,10 +217,12 @@ void TForm1::CreateMenu()
 void TForm1::CreateControls()
 {
     CGauge1 = new TCGauge(client);
+    CGauge1->setObjectName(QStringLiteral("CGauge1"));
     CGauge1->SetRange(0, ErrorGaugeLimit);
 
-    const auto label = [this](const QString& text, const QFont& font, const QColor& colour, Qt::Alignment alignment) {
+    const auto label = [this](const char* name, const QString& text, const QFont& font, const QColor& colour, Qt::Alignment alignment) {
         auto* l = new QLabel(text, client);
+        l->setObjectName(QString::fromLatin1(name));
         l->setFont(font);
         l->setAlignment(alignment | Qt::AlignTop);
         l->setAutoFillBackground(true);
@@ -236,13 +237,13 @@ void TForm1::CreateControls()
     const QFont counter = MakeFont(Face::ArialBlack, 64, false);
     const QColor white(255, 255, 255);
     // Created in their stacking order, later ones on top.
-    Label1 = label(QStringLiteral("Ошибки"), caption, white, Qt::AlignLeft);
-    Label2 = label(QStringLiteral("Скорость, сим/мин"), caption, white, Qt::AlignLeft);
-    Label3 = label(QStringLiteral("0"), counter, QColor(0, 255, 0), Qt::AlignRight);
-    Label4 = label(QStringLiteral("Кол-во символов"), caption, white, Qt::AlignLeft);
-    Label5 = label(QStringLiteral("0"), counter, QColor(255, 255, 0), Qt::AlignRight);
-    Label6 = label(QStringLiteral("0"), MakeFont(Face::ArialBlack, 37, false), white, Qt::AlignRight);
-    Label7 = label(QStringLiteral("Кол-во очков:"), caption, white, Qt::AlignLeft);
+    Label1 = label("Label1", QStringLiteral("Ошибки"), caption, white, Qt::AlignLeft);
+    Label2 = label("Label2", QStringLiteral("Скорость, сим/мин"), caption, white, Qt::AlignLeft);
+    Label3 = label("Label3", QStringLiteral("0"), counter, QColor(0, 255, 0), Qt::AlignRight);
+    Label4 = label("Label4", QStringLiteral("Кол-во символов"), caption, white, Qt::AlignLeft);
+    Label5 = label("Label5", QStringLiteral("0"), counter, QColor(255, 255, 0), Qt::AlignRight);
+    Label6 = label("Label6", QStringLiteral("0"), MakeFont(Face::ArialBlack, 37, false), white, Qt::AlignRight);
+    Label7 = label("Label7", QStringLiteral("Кол-во очков:"), caption, white, Qt::AlignLeft);
 }
 
 void TForm1::PlaceControls()
