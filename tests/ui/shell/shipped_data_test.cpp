@@ -56,6 +56,8 @@ struct WavCase {
     int maxMs;
 };
 
+void PrintTo(const WavCase& wav, std::ostream* out) { *out << wav.file; }
+
 class ShippedSound : public ::testing::TestWithParam<WavCase> {};
 
 TEST_P(ShippedSound, IsShortMono16BitPcmThatStartsAndEndsInSilence)
