@@ -12,6 +12,9 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <iterator>
+
 TForm3* Form3 = nullptr;
 
 namespace {
@@ -167,9 +170,9 @@ void TForm3::FormShow()
 void TForm3::showEvent(QShowEvent* event)
 {
     FormShow();
-    if (!placed) {
+    if (!positioned) {
         // Centred the first time; afterwards wherever the user dragged it.
-        placed = true;
+        positioned = true;
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             const QRect area = screen->geometry();

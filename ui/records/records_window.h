@@ -42,7 +42,7 @@ private:
     void FormShow();
 
     RecordBook records;
-    bool placed = false;
+    bool positioned = false;  // on the screen, by the first showing
 };
 
 extern TForm3* Form3;
