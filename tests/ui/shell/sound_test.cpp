@@ -165,10 +165,12 @@ TEST(Sound, StartingASoundCutsTheOneStillPlaying)
     const Capture capture = Record("cut");
     ASSERT_GE(capture.onsetMs, 0) << "nothing was played";
     ASSERT_GE(capture.lengthMs, capture.onsetMs + 650);
-    EXPECT_GT(PeakBetween(capture.samples, capture.onsetMs, capture.onsetMs + 250), 3000)
-        << "the first sound must go on while the caller does other things";
-    EXPECT_LT(PeakBetween(capture.samples, capture.onsetMs + 400, capture.onsetMs + 650), 64)
-        << "the first sound was still playing after the second started";
+    const int during = PeakBetween(capture.samples, capture.onsetMs, capture.onsetMs + 250);
+    const int after = PeakBetween(capture.samples, capture.onsetMs + 400, capture.onsetMs + 650);
+    EXPECT_GT(during, 3000) << "the first sound must go on while the caller does other things";
+    EXPECT_LT(after, 64) << "the first sound was still playing after the second started";
+    std::cout << "peak while the caller slept: " << during << ", after the click: " << after
+              << ", last sound " << capture.lastSoundMs - capture.onsetMs << " ms after the onset\n";
 }
 
 TEST(Sound, PlayToEndReturnsOnlyAfterTheWholeSound)
@@ -176,7 +178,9 @@ TEST(Sound, PlayToEndReturnsOnlyAfterTheWholeSound)
     // The child exits as soon as PlayToEnd returns, which stops the device.
     const Capture capture = Record("to-end");
     ASSERT_GE(capture.onsetMs, 0) << "nothing was played";
-    EXPECT_GE(capture.lastSoundMs - capture.onsetMs, ShippedLengthMs("Auth.wav") - 80);
+    const long long heard = capture.lastSoundMs - capture.onsetMs;
+    EXPECT_GE(heard, ShippedLengthMs("Auth.wav") - 80);
+    std::cout << "heard for " << heard << " ms of " << ShippedLengthMs("Auth.wav") << " ms\n";
 }
 
 // The child side of the two tests above; on its own it has nothing to do.
