@@ -151,12 +151,36 @@ TEST_F(MainWindowTest, WithCorrectionAMarkerWaitsForBackspace)
     EXPECT_EQ(State().TypedCount, 1);
 }
 
-TEST_F(MainWindowTest, ACompletedLineRingsPausesAndBringsTheNext)
+// Counts the paints a widget has received.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(MainWindowTest, ACompletedLineIsOnTheScreenDuringThePauseThenTheNextComes)
 {
     Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    PaintCounter counter;
+    Form1->ClientArea()->installEventFilter(&counter);
     State().PracticeLine = W("а");
+    int paintsBeforePause = -1;
+    Text lineDuringPause;
+    Form1->SetSleeper([&](std::chrono::milliseconds ms) {
+        pauses.push_back(static_cast<int>(ms.count()));
+        paintsBeforePause = counter.paints;
+        lineDuringPause = State().PracticeLine;
+    });
     Type(Form1, QStringLiteral("а"));
     EXPECT_EQ(pauses, std::vector<int>{100});
+    EXPECT_GE(paintsBeforePause, 1) << "painted at once, not when the event loop comes round";
+    EXPECT_EQ(lineDuringPause, W("а"));
+    EXPECT_GT(counter.paints, paintsBeforePause) << "the new line is painted too";
     EXPECT_EQ(State().PracticeLine.size(), 32u);
     EXPECT_EQ(State().CursorPos, 1);
     EXPECT_EQ(State().LinesDone, 1);
