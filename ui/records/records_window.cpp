@@ -167,11 +167,12 @@ void TForm3::FormShow()
     FillRecordList();
 }
 
-void TForm3::showEvent(QShowEvent* event)
+void TForm3::setVisible(bool visible)
 {
-    FormShow();
-    if (!positioned) {
+    if (visible && !positioned) {
         // Centred the first time; afterwards wherever the user dragged it.
+        // Placed before the window exists, so that the position is that of
+        // its frame, as for every other window of the trainer.
         positioned = true;
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         if (screen) {
@@ -180,6 +181,12 @@ void TForm3::showEvent(QShowEvent* event)
                  area.y() + std::max(0, (area.height() - height()) / 2));
         }
     }
+    QDialog::setVisible(visible);
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    FormShow();
     QDialog::showEvent(event);
 }
 

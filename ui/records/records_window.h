@@ -34,6 +34,8 @@ public:
     QTreeWidget* ListView1 = nullptr;
     QPushButton* Button1 = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
