@@ -1,0 +1,354 @@
+#!/usr/bin/env bash
+# The trainer as a person uses it: a real X server with a window manager, the
+# Russian keymap, real key events from xdotool, and the shipped files in a
+# working directory of its own.
+#
+#   run.sh <stukotei binary> <data dir> <stukotei_lines binary>
+#
+# The clock is fixed with libfaketime, so the practice lines (seeded from the
+# time in whole seconds) are known in advance from stukotei_lines.
+set -uo pipefail
+
+APP=$(realpath "$1")
+DATA=$(realpath "$2")
+LINES=$(realpath "$3")
+HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/x_session.sh"
+trap x_cleanup EXIT
+
+FAKETIME_LIB=""
+for candidate in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/*/faketime/libfaketime.so.1; do
+    [ -e "$candidate" ] && FAKETIME_LIB=$candidate && break
+done
+[ -n "$FAKETIME_LIB" ] || { echo "libfaketime is missing (scripts/install-deps.sh)"; exit 1; }
+
+# A stopped wall clock; timers run on the real monotonic clock.
+export TZ=UTC
+CLOCK=(LD_PRELOAD="$FAKETIME_LIB" FAKETIME="2026-01-01 00:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1)
+SEED=$(env "${CLOCK[@]}" date +%s)
+
+SHIPPED=(Default.txt Records.dat MsgType.wav MsgBack.wav MsgBell.wav Message.wav Auth.wav)
+MAIN_TITLE="Тренажер Стукотей"
+NAME_TITLE="Сбор сведеней"
+RECORDS_TITLE="Рекорды"
+ERROR_TITLE="Стукотей"
+KEYBOARD_TITLE="Form4"
+
+passed=0
+failed=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok   - $what"
+        ((passed++))
+    else
+        echo "FAIL - $what"
+        ((failed++))
+    fi
+}
+equals() { [ "$1" = "$2" ] || { echo "       got '$1', expected '$2'"; return 1; }; }
+
+# workdir <name> <files from data/...>: a fresh working directory.
+workdir() {
+    local dir="$X_TMP/$1"
+    shift
+    mkdir -p "$dir"
+    for file in "$@"; do cp "$DATA/$file" "$dir/"; done
+    echo "$dir"
+}
+
+# start_app <dir> [runner...]: the trainer in that directory; sets APP_PID.
+# Its output goes to <dir>.out and <dir>.err.
+start_app() {
+    local dir=$1
+    shift
+    (
+        cd "$dir" || exit 1
+        exec "$@" env "${CLOCK[@]}" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$APP"
+    ) >"$dir.out" 2>"$dir.err" &
+    APP_PID=$!
+}
+
+# The lines typed, as the generator makes them for the fixed clock at level 1.
+mapfile -t LINE < <("$LINES" "$SEED" 1 4)
+to_cp1251() { printf '%s' "$1" | iconv -f UTF-8 -t CP1251; }
+
+# menu_click <window> <n>: clicks the n-th item (from 1) of the menu bar.
+# Its place is read from a screenshot of the bar: the captions are dark
+# text, and the gaps between items are wider than a space.
+menu_click() {
+    local window=$1 n=$2 geometry x y w h item
+    read -r x y w h < <(window_geometry "$window")
+    item=$(import -window "$window" png:- | convert - -crop "${w}x24+0+0" +repage -colorspace Gray \
+        -threshold 50% txt:- | awk -F'[,:]' '/#000000/ { print $1, $2 }' | sort -n -k1,1 -k2,2 | awk -v n="$n" '
+        { if (NR == 1 || $1 - last > 7) { k++; from[k] = $1; top[k] = $2; bottom[k] = $2 }
+          to[k] = $1; last = $1
+          if ($2 < top[k]) top[k] = $2
+          if ($2 > bottom[k]) bottom[k] = $2 }
+        END { if (n <= k) print int((from[n] + to[n]) / 2), int((top[n] + bottom[n]) / 2), k }')
+    [ -n "$item" ] || return 1
+    read -r cx cy count <<<"$item"
+    [ "$count" = 6 ] || { echo "       the menu bar shows $count items, not 6"; return 1; }
+    xdotool mousemove $((x + cx)) $((y + cy)) click 1
+}
+
+# option_toggle <main window> <pid> <downs>: ticks or unticks the option that
+# many rows down in "Настройка", and waits until the menu has closed.
+option_toggle() {
+    local window=$1 pid=$2 downs=$3 before popup
+    before=$(windows_of "$pid" | wc -l)
+    menu_click "$window" 3 || return 1
+    wait_for 20 eval '[ "$(windows_of '"$pid"' | wc -l)" -gt '"$before"' ]' || return 1
+    for ((i = 0; i < downs; i++)); do xdotool key Down; done
+    xdotool key Return
+    wait_for 20 eval '[ "$(windows_of '"$pid"' | wc -l)" -eq '"$before"' ]' || return 1
+    wait_focus "$window"
+}
+
+# records_table <file>: the 40 lines of a records file, one per output line.
+records_table() { tr -d '\r' <"$1" | iconv -f CP1251 -t UTF-8; }
+
+crlf_lines() {
+    local file=$1 count=$2
+    [ "$(tr -cd '\n' <"$file" | wc -c)" = "$count" ] &&
+        [ "$(tr -cd '\r' <"$file" | wc -c)" = "$count" ] &&
+        [ "$(grep -c $'\r$' "$file")" = "$count" ] &&
+        [ "$(tail -c2 "$file" | od -An -tx1 | tr -d ' ')" = 0d0a ]
+}
+
+# placed_right <before> <after> <name> <characters>: the new entry stands at
+# the first place whose score is lower, the entries from there on moved down
+# one, the last one dropped, and its score and speed are those of one whole
+# number of seconds.
+placed_right() {
+    local -a old new
+    mapfile -t old < <(records_table "$1")
+    mapfile -t new < <(records_table "$2")
+    local name=$3 chars=$4 score speed place=-1 i
+    for ((i = 0; i < 10; i++)); do
+        if [ "${new[4 * i]}" = "$name" ] && [ "${new[4 * i + 2]}" = "$chars" ]; then
+            place=$i
+            score=${new[4 * i + 1]}
+            speed=${new[4 * i + 3]}
+        fi
+    done
+    ((place >= 0)) || { echo "       no entry for $name with $chars characters"; return 1; }
+    for ((i = 0; i < 10; i++)); do
+        if ((old[4 * i + 1] < score)); then break; fi
+    done
+    ((i == place)) || { echo "       placed at index $place, the first lower score is at $i"; return 1; }
+    local -a expected=("${old[@]:0:4*place}" "$name" "$score" "$chars" "$speed" "${old[@]:4*place:36-4*place}")
+    [ "${expected[*]}" = "${new[*]}" ] || { echo "       the other entries moved wrongly"; return 1; }
+    # The record keeps truncated values: one less than the exact quotient
+    # where that is whole, as the extended arithmetic gives.
+    local seconds
+    for ((seconds = 1; seconds <= 3600; seconds++)); do
+        local s=$((chars * chars * 60 / seconds)) v=$((chars * 60 / seconds))
+        ((chars * chars * 60 % seconds == 0)) && ((s > 0)) && s_low=$((s - 1)) || s_low=$s
+        ((chars * 60 % seconds == 0)) && ((v > 0)) && v_low=$((v - 1)) || v_low=$v
+        if { ((score == s)) || ((score == s_low)); } && { ((speed == v)) || ((speed == v_low)); }; then
+            echo "       $name: score $score, $chars characters, speed $speed ($seconds s), place $((place + 1))"
+            return 0
+        fi
+    done
+    echo "       score $score and speed $speed fit no whole number of seconds"
+    return 1
+}
+
+################################################################################
+echo "# The X server: Xvfb 1024x768, openbox, keymap ru; clock fixed at seed $SEED"
+x_start 1024x768 || exit 1
+
+echo "# A training typed with real key events"
+dir=$(workdir train "${SHIPPED[@]}")
+cp "$dir/Records.dat" "$X_TMP/Records.before"
+start_app "$dir"
+pid=$APP_PID
+keyboard=$(wait_window "$pid" "$KEYBOARD_TITLE") ; check "the keyboard window is shown" test -n "$keyboard"
+check "it is docked along the bottom, the full width of the screen" equals "$(window_geometry "$keyboard")" "0 477 1024 291"
+dialog=$(wait_window "$pid" "$NAME_TITLE")
+check "the name dialog comes up" test -n "$dialog"
+check "before the main window is seen" eval '! find_window '"$pid"' "$MAIN_TITLE" >/dev/null'
+wait_focus "$dialog"
+type_text 50 "Проверка"
+xdotool key Return
+main=$(wait_window "$pid" "$MAIN_TITLE")
+check "the main window opens once the name is given" test -n "$main"
+check "and takes the keys" wait_focus "$main"
+
+# Two lines in one go: the keys after the first line's end arrive during the
+# pause before the next line and must be judged against that next line.
+type_text 50 "${LINE[0]}${LINE[1]}"
+check "error correction is switched on from the menu" option_toggle "$main" "$pid" 1
+# A wrong key plants a marker; the expected key is then ignored until
+# Backspace has erased the marker.
+type_text 50 "ж${LINE[2]:0:1}"
+xdotool key BackSpace
+type_text 50 "${LINE[2]}"
+# Errors 2 to 39, each erased, then the 40th, which ends the training; the
+# keys after it count nothing.
+keys=()
+for ((i = 2; i <= 39; i++)); do keys+=(Cyrillic_zhe BackSpace); done
+xdotool key --delay 50 "${keys[@]}" Cyrillic_zhe
+type_text 50 "${LINE[3]:0:3}"
+records=$(wait_window "$pid" "$RECORDS_TITLE" 60)
+check "the 40th error opens the records window" test -n "$records"
+check "Records.dat is left with 40 lines, each ended by CR LF" crlf_lines "$dir/Records.dat" 40
+check "the training entered at its place: 96 characters typed" placed_right "$X_TMP/Records.before" "$dir/Records.dat" "Проверка" 96
+cp "$dir/Records.dat" "$X_TMP/Records.after"
+wait_focus "$records"
+xdotool key Return
+check "Enter closes the records window" wait_for 20 eval '! find_window '"$pid"' "$RECORDS_TITLE" >/dev/null'
+check "the main window has the keys again" wait_focus "$main"
+type_text 50 "${LINE[3]:0:5}"
+xdotool key Escape
+wait_exit "$pid" 30
+check "Escape ends the program with exit code 0" equals "$EXIT_CODE" 0
+check "nothing more is written to Records.dat after the training" cmp -s "$dir/Records.dat" "$X_TMP/Records.after"
+
+################################################################################
+echo "# Start-up failures: an error box, a line on standard error, exit code 0"
+# start_failure <case> <message> <runner...>: the box titled "Стукотей" is the
+# only window shown, Enter closes it and the program ends with 0.
+start_failure() {
+    local dir=$1 message=$2
+    shift 2
+    start_app "$dir" "$@"
+    local pid=$APP_PID box
+    box=$(wait_window "$pid" "$ERROR_TITLE")
+    check "$(basename "$dir"): an error box titled $ERROR_TITLE" test -n "$box"
+    check "$(basename "$dir"): it is the only window shown (no keyboard window)" \
+        equals "$(windows_of "$pid" | wc -l)" 1
+    wait_focus "$box"
+    xdotool key Return
+    wait_exit "$pid" 30
+    check "$(basename "$dir"): Enter closes it and the exit code is 0" equals "$EXIT_CODE" 0
+    check "$(basename "$dir"): standard error says \"$message\"" grep -qxF "stukotei: $message" "$dir.err"
+}
+
+dir=$(workdir no-default Records.dat MsgType.wav)
+start_failure "$dir" "Cannot open file Default.txt."
+dir=$(workdir no-records Default.txt MsgType.wav)
+start_failure "$dir" "Cannot open file Records.dat."
+dir=$(workdir records-is-a-directory Default.txt)
+mkdir "$dir/Records.dat"
+start_failure "$dir" "Cannot open file Records.dat."
+check "records-is-a-directory: the directory is left as it was" test -d "$dir/Records.dat"
+dir=$(workdir records-unreadable Default.txt Records.dat)
+chmod 000 "$dir/Records.dat"
+if [ "$(id -u)" -eq 0 ]; then
+    # root reads any file: run this one as nobody.
+    chmod 777 "$dir"
+    start_failure "$dir" "Cannot open file Records.dat." setpriv --reuid=65534 --regid=65534 --clear-groups
+else
+    start_failure "$dir" "Cannot open file Records.dat."
+fi
+chmod 644 "$dir/Records.dat"
+check "records-unreadable: the file keeps its content" cmp -s "$dir/Records.dat" "$DATA/Records.dat"
+dir=$(workdir records-bad-number Default.txt)
+printf 'Имя\r\n12 \r\n0\r\n0\r\n' | iconv -f UTF-8 -t CP1251 >"$dir/Records.dat"
+start_failure "$dir" "'12 ' is not a valid integer value."
+
+################################################################################
+echo "# Awkward files: the trainer still runs, and a training still ends in Records.dat"
+# train_through <dir> <label>: a name, one line typed, then 40 wrong keys
+# without correction; the result lands in Records.dat and Escape ends it.
+train_through() {
+    local dir=$1 label=$2 pid main dialog records
+    start_app "$dir"
+    pid=$APP_PID
+    dialog=$(wait_window "$pid" "$NAME_TITLE")
+    check "$label: the name dialog comes up" test -n "$dialog" || return
+    wait_focus "$dialog"
+    type_text 50 "Тест"
+    xdotool key Return
+    main=$(wait_window "$pid" "$MAIN_TITLE")
+    check "$label: the main window takes the keys" wait_focus "$main" || return
+    [ -z "${BEFORE_TRAINING:-}" ] || "$BEFORE_TRAINING" "$main" "$pid"
+    type_text 50 "${TRAINING_LINE:-${LINE[0]}}"
+    keys=()
+    for ((i = 1; i <= 40; i++)); do keys+=(Cyrillic_zhe); done
+    xdotool key --delay 30 "${keys[@]}"
+    records=$(wait_window "$pid" "$RECORDS_TITLE" 60)
+    check "$label: the 40th error opens the records window" test -n "$records"
+    wait_focus "$records"
+    xdotool key Return
+    wait_focus "$main"
+    xdotool key Escape
+    wait_exit "$pid" 30
+    check "$label: Escape ends it with exit code 0" equals "$EXIT_CODE" 0
+    check "$label: Records.dat holds the training (32 characters) in 40 CR LF lines" \
+        eval 'crlf_lines "$dir/Records.dat" 40 && placed_right "$X_TMP/empty.dat" "$dir/Records.dat" "Тест" 32'
+}
+# Ten default entries, as an empty records file gives them.
+for ((i = 0; i < 10; i++)); do printf 'Неизвестный\r\n0\r\n0\r\n0\r\n'; done | iconv -f UTF-8 -t CP1251 >"$X_TMP/empty.dat"
+
+dir=$(workdir big-default Records.dat)
+# 50 MB of frequent sequences, one per line.
+yes "$(to_cp1251 'стон')" | head -c 50000000 >"$dir/Default.txt"
+: >"$dir/Records.dat"
+train_through "$dir" "a Default.txt of 50 MB"
+
+dir=$(workdir binary-default Records.dat)
+head -c 65536 /dev/urandom >"$dir/Default.txt"
+: >"$dir/Records.dat"
+train_through "$dir" "a Default.txt of binary bytes"
+
+dir=$(workdir no-sounds Default.txt)
+: >"$dir/Records.dat"
+train_through "$dir" "no .wav files"
+
+# Only what stands before the NUL is read: the first line "ст" is the only
+# sequence, so the frequent-sequences lines are "ст " ten times and two spaces.
+dir=$(workdir nul-default)
+{ to_cp1251 'ст'; printf '\0'; to_cp1251 $'но\r\nто\r\n'; } >"$dir/Default.txt"
+: >"$dir/Records.dat"
+frequent_on() { check "a NUL in Default.txt: frequent sequences chosen from the menu" option_toggle "$1" "$2" 2; }
+BEFORE_TRAINING=frequent_on TRAINING_LINE="$(printf 'ст %.0s' {1..10})  " train_through "$dir" "a NUL in Default.txt"
+
+# With nothing before the NUL there is no sequence to pick: the menu command
+# shows the index error and the program goes on.
+dir=$(workdir nul-first Records.dat)
+{ printf '\0'; to_cp1251 $'но\r\n'; } >"$dir/Default.txt"
+start_app "$dir"
+pid=$APP_PID
+dialog=$(wait_window "$pid" "$NAME_TITLE") && wait_focus "$dialog" && xdotool key Return
+main=$(wait_window "$pid" "$MAIN_TITLE") && wait_focus "$main"
+before=$(windows_of "$pid" | wc -l)
+menu_click "$main" 3 && wait_for 20 eval '[ "$(windows_of '"$pid"' | wc -l)" -gt '"$before"' ]'
+xdotool key Down Down Return
+box=$(wait_window "$pid" "$ERROR_TITLE")
+check "a NUL first in Default.txt: frequent sequences show an error box" test -n "$box"
+# No full stop: ")" sorts before ".".
+check "a NUL first in Default.txt: it says \"List index out of bounds (0)\"" grep -qxF "stukotei: List index out of bounds (0)" "$dir.err"
+wait_focus "$box"
+xdotool key Return
+check "a NUL first in Default.txt: the main window goes on" wait_focus "$main"
+xdotool key Escape
+wait_exit "$pid" 30
+check "a NUL first in Default.txt: Escape ends it with exit code 0" equals "$EXIT_CODE" 0
+check "a NUL first in Default.txt: Records.dat untouched" cmp -s "$dir/Records.dat" "$DATA/Records.dat"
+x_stop
+
+################################################################################
+echo "# A screen 640 pixels wide"
+x_start 640x480 || exit 1
+dir=$(workdir narrow "${SHIPPED[@]}")
+start_app "$dir"
+pid=$APP_PID
+keyboard=$(wait_window "$pid" "$KEYBOARD_TITLE")
+check "640: the keyboard window fills the bottom of the screen" equals "$(window_geometry "$keyboard")" "0 189 640 291"
+dialog=$(wait_window "$pid" "$NAME_TITLE") && wait_focus "$dialog" && xdotool key Return
+main=$(wait_window "$pid" "$MAIN_TITLE")
+check "640: the main window takes the keys" wait_focus "$main"
+echo "       main window client area at $(window_geometry "$main") (x y width height)"
+type_text 50 "${LINE[0]}"
+xdotool key Escape
+wait_exit "$pid" 30
+check "640: Escape ends it with exit code 0" equals "$EXIT_CODE" 0
+check "640: Records.dat untouched" cmp -s "$dir/Records.dat" "$DATA/Records.dat"
+
+echo "e2e: $passed passed, $failed failed"
+((failed == 0))
