@@ -43,6 +43,20 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# Debian keeps manual pages and changelogs compressed, reproducibly (-n: no
+# name or time stamp inside).
+function(stukotei_gzip source target)
+  add_custom_command(OUTPUT ${target}
+    COMMAND gzip -9nc ${source} > ${target}
+    DEPENDS ${source} VERBATIM)
+endfunction()
+stukotei_gzip(${stukotei_packaging}/stukotei.1 ${CMAKE_BINARY_DIR}/packaging/stukotei.1.gz)
+stukotei_gzip(${stukotei_packaging}/changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_target(stukotei_packaging_docs ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/stukotei.1.gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/stukotei.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 # The .deb: `cpack` in the build directory.
 set(STUKOTEI_MAINTAINER "Стукотей developers <stukotei@users.noreply.github.com>"
     CACHE STRING "Maintainer field of the .deb")
