@@ -170,7 +170,8 @@ TEST(Sound, StartingASoundCutsTheOneStillPlaying)
     EXPECT_GT(during, 3000) << "the first sound must go on while the caller does other things";
     EXPECT_LT(after, 64) << "the first sound was still playing after the second started";
     std::cout << "peak while the caller slept: " << during << ", after the click: " << after
-              << ", last sound " << capture.lastSoundMs - capture.onsetMs << " ms after the onset\n";
+              << ", last sound " << capture.lastSoundMs - capture.onsetMs << " ms after the onset, "
+              << capture.lengthMs << " ms captured\n";
 }
 
 TEST(Sound, PlayToEndReturnsOnlyAfterTheWholeSound)
@@ -193,7 +194,8 @@ TEST(SoundScript, Run)
         Sound::Instance().Play(SoundId::Auth);
         std::this_thread::sleep_for(300ms);
         Sound::Instance().Play(SoundId::MsgType);
-        std::this_thread::sleep_for(400ms);
+        // SDL's disk driver runs a little slower than the clock: leave room.
+        std::this_thread::sleep_for(600ms);
     } else {
         Sound::Instance().PlayToEnd(SoundId::Auth);
     }
