@@ -1,6 +1,7 @@
 // The five sounds, played by name from the working directory on one mixer
 // channel, so that starting a sound cuts the one still playing. Without an
-// audio device, or without a file, the trainer stays silent and never waits.
+// audio device they play silently and take their time as with one; a missing
+// file is silence at once.
 #pragma once
 
 #include "core/training/trainer.h"
