@@ -181,7 +181,13 @@ void TForm3::setVisible(bool visible)
                  area.y() + std::max(0, (area.height() - height()) / 2));
         }
     }
+    if (!visible)
+        lastFocus = focusWidget();
     QDialog::setVisible(visible);
+    // Hiding the window moves the list's focus on to OK; the next opening
+    // must start where the user was when the window closed.
+    if (visible && lastFocus)
+        lastFocus->setFocus();
 }
 
 void TForm3::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 #include "core/text/text.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <cstdint>
 
 class QPushButton;
@@ -44,6 +45,7 @@ private:
     void FormShow();
 
     RecordBook records;
+    QPointer<QWidget> lastFocus;
     bool positioned = false;  // on the screen, by the first showing
 };
 

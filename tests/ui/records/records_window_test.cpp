@@ -214,7 +214,13 @@ TEST_F(RecordsWindow, EnterClosesAndEscapeDoesNot)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
 
+    // Each opening starts with the focus where it was when the window closed.
+    form->show();
+    EXPECT_EQ(form->focusWidget(), form->ListView1);
+    form->hide();
     EXPECT_EQ(ExecWith(*form, [&] { QTest::mouseClick(form->Button1, Qt::LeftButton); }), QDialog::Accepted);
+    form->show();
+    EXPECT_EQ(form->focusWidget(), form->Button1);
 }
 
 TEST_F(RecordsWindow, SelectedRowIsHighlightedOnlyWhileTheListHasTheFocus)

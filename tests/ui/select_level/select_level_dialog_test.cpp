@@ -127,3 +127,16 @@ TEST(LevelDialog, ModalResultFollowsHowItCloses)
         EXPECT_EQ(form.TrackBar1->value(), 5);
     }
 }
+
+TEST(LevelDialog, ReopensWithTheFocusWhereItClosed)
+{
+    TForm2 form;
+    EXPECT_EQ(ExecWith(form, [&] { QTest::keyClick(form.TrackBar1, Qt::Key_Return); }), QDialog::Accepted);
+    form.show();
+    EXPECT_EQ(form.focusWidget(), form.TrackBar1);
+    form.hide();
+
+    EXPECT_EQ(ExecWith(form, [&] { QTest::mouseClick(form.Button2, Qt::LeftButton); }), QDialog::Rejected);
+    form.show();
+    EXPECT_EQ(form.focusWidget(), form.Button2);
+}
