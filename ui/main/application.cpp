@@ -6,10 +6,12 @@
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
 #include "ui/shell/error_box.h"
+#include "ui/shell/sound.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <exception>
@@ -68,6 +70,9 @@ int RunTrainer(int argc, char* argv[])
         Form3 = new TForm3;
         Form4 = new TForm4;
         Form4->show();
+        // Opening the audio device can take a tenth of a second where no card
+        // answers: do it once the name dialog is up, not at the first key.
+        QTimer::singleShot(0, [] { Sound::Instance(); });
         Form1->show();
         QApplication::exec();
     } catch (const AppError& error) {
