@@ -14,6 +14,8 @@ packages=(
   xvfb xauth openbox xdotool x11-xkb-utils imagemagick
   # end to end: a fixed clock for known practice lines; peak memory for the benchmark
   faketime time
+  # start-up benchmark: watches windows map and get drawn from outside (DAMAGE)
+  libx11-dev libxdamage-dev
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging checks
