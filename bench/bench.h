@@ -1,0 +1,21 @@
+// The benchmarks of stukotei_bench; each prints its figures and returns an
+// exit code (non-zero when the run did not do what it measures).
+#pragma once
+
+#include <string>
+
+int KeystrokeBenchmark(int keys);
+int LargeInputsBenchmark(double megabytes, int recordLines);
+
+// A temporary working directory holding the shipped data files, current for
+// the life of the object.
+class ShippedDataDirectory {
+public:
+    ShippedDataDirectory();
+    ~ShippedDataDirectory();
+    const std::string& Path() const { return path; }
+
+private:
+    std::string path;
+    std::string previous;
+};

@@ -1,0 +1,93 @@
+// One judged keystroke through the real windows on the offscreen platform:
+// the key event into the main window, the training rules, the synchronous
+// repaint of the main window, the lit key moved on the keyboard window, and
+// whatever paints the event loop still owes afterwards (the labels).
+#include "bench/bench.h"
+
+#include "ui/keyboard/keyboard_window.h"
+#include "ui/main/main_window.h"
+#include "ui/records/records_window.h"
+#include "ui/select_level/select_level_dialog.h"
+#include "ui/shell/qt_text.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void Press(QWidget* window, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(window, &release);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+int KeystrokeBenchmark(int keys)
+{
+    ShippedDataDirectory directory;
+
+    Form1 = new TForm1;
+    Form1->SetNamePrompt([](QWidget*, const QString&) { return std::optional<QString>(QStringLiteral("Замер")); });
+    // The 100 ms pause after a line is a sleep by design, not work: leave it out.
+    Form1->SetSleeper([](std::chrono::milliseconds) {});
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form4 = new TForm4;
+    Form4->show();
+    Form1->show();
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+
+    Trainer& trainer = Form1->Training();
+    const int warmUp = 64;
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(keys));
+    const double cpuBefore = CpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    for (int i = 0; i < warmUp + keys; ++i) {
+        const QString key = ToQString(trainer.State().CurrentChar());
+        if (i == warmUp)
+            micros.clear();
+        const auto start = std::chrono::steady_clock::now();
+        Press(Form1, key);
+        const auto end = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const double cpu = CpuSeconds() - cpuBefore;
+    const int typed = trainer.State().TypedCount;
+    const int level = trainer.State().Level;
+
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double q) { return micros[std::min(micros.size() - 1, std::size_t(q * micros.size()))]; };
+    std::printf("keystroke: %d correct keys through TForm1 and TForm4 offscreen (typed %d, level %d at the end)\n",
+                keys, typed, level);
+    std::printf("keystroke: median %.3f ms, p99 %.3f ms, max %.3f ms (target: median under 0.5 ms)\n",
+                at(0.5) / 1000, at(0.99) / 1000, micros.back() / 1000);
+    std::printf("keystroke: process CPU %.3f ms per key over %.2f s\n", cpu / (warmUp + keys) * 1000, wall);
+
+    delete std::exchange(Form4, nullptr);
+    delete std::exchange(Form3, nullptr);
+    delete std::exchange(Form2, nullptr);
+    delete std::exchange(Form1, nullptr);
+    // Every key must have been judged correct, or the figures mean nothing.
+    return typed == warmUp + keys ? 0 : 1;
+}

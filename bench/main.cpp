@@ -1,0 +1,62 @@
+// stukotei_bench [keystroke [KEYS]] [inputs [MEGABYTES [RECORD_LINES]]]
+// With no arguments, both with their defaults.
+#include "bench/bench.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+ShippedDataDirectory::ShippedDataDirectory() : previous(std::filesystem::current_path().string())
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/stukotei-bench-XXXXXX"));
+    dir.setAutoRemove(false);
+    path = dir.path().toStdString();
+    for (const auto& entry : std::filesystem::directory_iterator(STUKOTEI_DATA_DIR))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), path + "/" + entry.path().filename().string());
+    std::filesystem::current_path(path);
+}
+
+ShippedDataDirectory::~ShippedDataDirectory()
+{
+    std::filesystem::current_path(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+
+    // The argument at i when it is a number, else the default.
+    const auto number = [&](int i, double fallback) {
+        char* end = nullptr;
+        const double value = i < argc ? std::strtod(argv[i], &end) : 0;
+        return i < argc && end != argv[i] && *end == '\0' ? value : fallback;
+    };
+    int failures = 0;
+    bool ran = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "keystroke") == 0) {
+            failures += KeystrokeBenchmark(static_cast<int>(number(i + 1, 5000)));
+            ran = true;
+        } else if (std::strcmp(argv[i], "inputs") == 0) {
+            failures += LargeInputsBenchmark(number(i + 1, 50), static_cast<int>(number(i + 2, 1000000)));
+            ran = true;
+        }
+    }
+    if (!ran) {
+        failures += KeystrokeBenchmark(5000);
+        failures += LargeInputsBenchmark(50, 1000000);
+    }
+    return failures == 0 ? 0 : 1;
+}
