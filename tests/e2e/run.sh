@@ -48,6 +48,14 @@ check() {
     fi
 }
 equals() { [ "$1" = "$2" ] || { echo "       got '$1', expected '$2'"; return 1; }; }
+# exited_cleanly <dir>: the program in <dir> ended with 0; else its last words.
+exited_cleanly() {
+    [ "$EXIT_CODE" = 0 ] && return 0
+    echo "       exit code $EXIT_CODE, expected 0"
+    echo "       its standard error ends:"
+    tail -n 25 "$1.err" | sed 's/^/       | /'
+    return 1
+}
 
 # workdir <name> <files from data/...>: a fresh working directory.
 workdir() {
@@ -205,7 +213,7 @@ check "the main window has the keys again" wait_focus "$main"
 type_text 50 "${LINE[3]:0:5}"
 xdotool key Escape
 wait_exit "$pid" 30
-check "Escape ends the program with exit code 0" equals "$EXIT_CODE" 0
+check "Escape ends the program with exit code 0" exited_cleanly "$dir"
 check "nothing more is written to Records.dat after the training" cmp -s "$dir/Records.dat" "$X_TMP/Records.after"
 
 ################################################################################
@@ -224,7 +232,7 @@ start_failure() {
     wait_focus "$box"
     xdotool key Return
     wait_exit "$pid" 30
-    check "$(basename "$dir"): Enter closes it and the exit code is 0" equals "$EXIT_CODE" 0
+    check "$(basename "$dir"): Enter closes it and the exit code is 0" exited_cleanly "$dir"
     check "$(basename "$dir"): standard error says \"$message\"" grep -qxF "stukotei: $message" "$dir.err"
 }
 
@@ -278,7 +286,7 @@ train_through() {
     wait_focus "$main"
     xdotool key Escape
     wait_exit "$pid" 30
-    check "$label: Escape ends it with exit code 0" equals "$EXIT_CODE" 0
+    check "$label: Escape ends it with exit code 0" exited_cleanly "$dir"
     check "$label: Records.dat holds the training (32 characters) in 40 CR LF lines" \
         eval 'crlf_lines "$dir/Records.dat" 40 && placed_right "$X_TMP/empty.dat" "$dir/Records.dat" "Тест" 32'
 }
@@ -328,7 +336,7 @@ xdotool key Return
 check "a NUL first in Default.txt: the main window goes on" wait_focus "$main"
 xdotool key Escape
 wait_exit "$pid" 30
-check "a NUL first in Default.txt: Escape ends it with exit code 0" equals "$EXIT_CODE" 0
+check "a NUL first in Default.txt: Escape ends it with exit code 0" exited_cleanly "$dir"
 check "a NUL first in Default.txt: Records.dat untouched" cmp -s "$dir/Records.dat" "$DATA/Records.dat"
 x_stop
 
@@ -347,7 +355,7 @@ echo "       main window client area at $(window_geometry "$main") (x y width he
 type_text 50 "${LINE[0]}"
 xdotool key Escape
 wait_exit "$pid" 30
-check "640: Escape ends it with exit code 0" equals "$EXIT_CODE" 0
+check "640: Escape ends it with exit code 0" exited_cleanly "$dir"
 check "640: Records.dat untouched" cmp -s "$dir/Records.dat" "$DATA/Records.dat"
 
 echo "e2e: $passed passed, $failed failed"
