@@ -7,7 +7,10 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QScreen>
+
+#include <algorithm>
 
 TForm4* Form4 = nullptr;
 
@@ -26,7 +29,7 @@ TForm4::TForm4(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     // Only the main window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    // Every paint covers the whole window.
+    // Every paint covers all it is asked to with the opaque keyboard picture.
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -46,6 +49,20 @@ TForm4::TForm4(QWidget* parent)
     MakeWideKey(RightShiftBitmap, 127, Zone2Key);
     MakeWideKey(SpaceBarBitmap, 285, GreyKey);
     MakeWideKey(BottomKeyBitmap, 58, GreyKey);
+
+    // The places and labels are the same for every state of the keys, so what
+    // each item covers is measured once. A label may reach past its key.
+    keys = KeyboardLayout(states);
+    const QFontMetrics metrics(labelFont);
+    keyBounds.reserve(keys.size());
+    for (const KeyPlace& key : keys) {
+        QRect bounds(key.x, key.y, key.width, key.height);
+        if (!key.label.empty()) {
+            const QRect ink = metrics.boundingRect(ToQString(key.label));
+            bounds |= ink.translated(key.labelX, key.labelY + labelAscent).adjusted(-1, -1, 1, 1);
+        }
+        keyBounds.push_back(bounds);
+    }
 
     // Centred on the whole primary screen once; a later change of resolution
     // moves the keys no more, only the window follows the work area.
@@ -83,26 +100,69 @@ void TForm4::MakeWideKey(QPixmap& bitmap, int width, int imageIndex) const
 
 void TForm4::HighlightKey(const Text& text)
 {
+    const QRect wentOut = LitKeyRect();
     states.HighlightKey(text);
+    keys = KeyboardLayout(states);
+    const auto lit = std::find_if(keys.begin(), keys.end(), [](const KeyPlace& key) {
+        return key.picture == Picture::KeyImage && key.image >= LitZone1Key;
+    });
+    litKey = lit == keys.end() ? -1 : static_cast<int>(lit - keys.begin());
     // The main window goes on judging keys, and may block, before the event
-    // loop runs again: the new key must be on the screen now.
-    repaint();
+    // loop runs again: the new key must be on the screen now. Nothing but the
+    // two keys changes.
+    repaint(QRegion(wentOut) | LitKeyRect());
 }
 
-void TForm4::paintEvent(QPaintEvent*)
+QRect TForm4::LitKeyRect() const
 {
-    FormPaint();
+    if (litKey < 0)
+        return {};
+    const KeyPlace& key = keys[static_cast<std::size_t>(litKey)];
+    return QRect(keyboardLeft + key.x, keyboardTop + key.y, key.width, key.height);
 }
 
-void TForm4::FormPaint()
+QImage TForm4::PaintWhole(const KeyStates& keyStates) const
 {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    QPainter p(&image);
     p.translate(keyboardLeft, keyboardTop);
+    FormPaint(p, KeyboardLayout(keyStates), rect().translated(-keyboardLeft, -keyboardTop));
+    return image;
+}
+
+void TForm4::paintEvent(QPaintEvent* event)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (unlitKeyboard.size() != size() * ratio || unlitKeyboard.devicePixelRatio() != ratio)
+        unlitKeyboard = QPixmap::fromImage(PaintWhole(KeyStates{}));
+
+    QPainter p(this);
+    for (const QRect& r : event->region())
+        p.drawPixmap(r, unlitKeyboard, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+
+    // Over the unlit picture, the lit key is drawn again with all that lies
+    // under and over it, in the order of a whole paint.
+    const QRect lit = LitKeyRect();
+    const QRegion area = event->region() & lit;
+    if (area.isEmpty())
+        return;
+    p.setClipRegion(area);
+    p.translate(keyboardLeft, keyboardTop);
+    FormPaint(p, keys, lit.translated(-keyboardLeft, -keyboardTop));
+}
+
+void TForm4::FormPaint(QPainter& p, const std::vector<KeyPlace>& layout, const QRect& area) const
+{
     p.setFont(labelFont);
     p.setPen(Qt::black);
 
-    for (const KeyPlace& key : KeyboardLayout(states)) {
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        if (!keyBounds[i].intersects(area))
+            continue;
+        const KeyPlace& key = layout[i];
         switch (key.picture) {
         case Picture::KeyImage: p.drawPixmap(key.x, key.y, KeyImage(key.image)); break;
         case Picture::StretchedPlainKey:
@@ -117,8 +177,12 @@ void TForm4::FormPaint()
         if (!key.label.empty())
             p.drawText(key.labelX, key.labelY + labelAscent, ToQString(key.label));
     }
-    for (const Point& at : LogoPositions)
-        p.drawPixmap(at.x, at.y, Logo);
-    for (const Point& at : HomeMarkPositions)
-        p.drawPixmap(at.x, at.y, Image2);
+    for (const Point& at : LogoPositions) {
+        if (QRect(QPoint(at.x, at.y), Logo.deviceIndependentSize().toSize()).intersects(area))
+            p.drawPixmap(at.x, at.y, Logo);
+    }
+    for (const Point& at : HomeMarkPositions) {
+        if (QRect(QPoint(at.x, at.y), Image2.deviceIndependentSize().toSize()).intersects(area))
+            p.drawPixmap(at.x, at.y, Image2);
+    }
 }

@@ -1,14 +1,20 @@
 // The on-screen keyboard docked along the bottom of the screen. It only paints:
 // the key states come from the core, the pictures are made once at creation.
+// The keyboard with no key lit is kept as one picture of the window, so that a
+// highlight repaints just the key that went out and the key that lit up.
 #pragma once
 
 #include "core/keyboard/keyboard.h"
 #include "core/text/text.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <vector>
+
+class QPainter;
 
 class TForm4 : public QWidget {
     Q_OBJECT
@@ -17,6 +23,10 @@ public:
 
     // Lights the key of `text` (one character) and repaints at once.
     void HighlightKey(const Text& text);
+
+    // The whole window drawn item by item for `keyStates`, in the window's size
+    // and pixel ratio: what any paint of the window shows.
+    QImage PaintWhole(const KeyStates& keyStates) const;
 
     // Fills `bitmap` with a key `width` (at least 46) pixels wide made from key
     // image `imageIndex`: its left and right halves kept as they are, the middle
@@ -35,7 +45,11 @@ protected:
 
 private:
     void DockAtBottom();
-    void FormPaint();
+    // Draws, in keyboard coordinates and in painting order, every item of
+    // `layout` and every mark that reaches into `area`.
+    void FormPaint(QPainter& p, const std::vector<KeyPlace>& layout, const QRect& area) const;
+    // Where the lit key lies in the window; empty while none is lit.
+    QRect LitKeyRect() const;
 
     std::array<QPixmap, 5> ImageList1;
     QPixmap Image1;  // the Enter key
@@ -50,6 +64,10 @@ private:
     QFont labelFont;
     int labelAscent = 0;
     KeyStates states;
+    std::vector<KeyPlace> keys;      // the layout for `states`
+    std::vector<QRect> keyBounds;    // what each item of the layout covers, label included
+    int litKey = -1;                 // index into `keys`
+    QPixmap unlitKeyboard;           // the window with no key lit, made for its size
     int keyboardLeft = 0;
     int keyboardTop = ::KeyboardTop;
 };

@@ -4,9 +4,14 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -178,22 +183,112 @@ TEST_F(KeyboardWindow, TheNextKeyLightsInTheBrightFormOfItsZone)
     }
 }
 
-TEST_F(KeyboardWindow, HighlightIsPaintedBeforeItReturns)
+// Where two pictures part, or "" when they are the same.
+std::string FirstDifference(const QImage& a, const QImage& b)
 {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
+    if (a.size() != b.size())
+        return "sizes differ";
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            if (x.pixel(col, row) != y.pixel(col, row))
+                return "window pixel " + std::to_string(col) + "," + std::to_string(row);
+    return "";
+}
+
+// Records what each paint of a window was asked to cover.
+struct PaintRecorder : QObject {
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted |= static_cast<QPaintEvent*>(event)->region();
         }
-    } counter;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.installEventFilter(&counter);
-    form.HighlightKey(W("о"));  // no event loop runs between the call and the check
-    EXPECT_GE(counter.paints, 1);
-    form.removeEventFilter(&counter);
+        return false;
+    }
+};
+
+class ShownKeyboardWindow : public KeyboardWindow {
+protected:
+    void SetUp() override
+    {
+        KeyboardWindow::SetUp();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    // What the window's backing store holds: the pixels the screen shows,
+    // however they were painted.
+    QImage OnScreen() const { return form.screen()->grabWindow(form.winId()).toImage(); }
+};
+
+TEST_F(ShownKeyboardWindow, HighlightIsPaintedBeforeItReturns)
+{
+    PaintRecorder recorder;
+    form.installEventFilter(&recorder);
+    // No event loop runs between a call and the check of the screen after it.
+    form.HighlightKey(W("о"));
+    EXPECT_GE(recorder.paints, 1);
+    EXPECT_EQ(QColor(OnScreen().pixel(kLeft + 356 + 6, kTop + 98)), Rgb(255, 174, 174)) << "О lit";
+    form.HighlightKey(W("а"));
+    const QImage screen = OnScreen();
+    EXPECT_EQ(QColor(screen.pixel(kLeft + 218 + 6, kTop + 98)), Rgb(174, 241, 255)) << "А lit";
+    EXPECT_EQ(QColor(screen.pixel(kLeft + 356 + 6, kTop + 98)), Rgb(210, 174, 174)) << "О back to its zone";
+    form.removeEventFilter(&recorder);
+}
+
+TEST_F(ShownKeyboardWindow, AHighlightRepaintsOnlyTheKeyThatWentOutAndTheKeyThatLitUp)
+{
+    form.HighlightKey(W("ф"));
+    PaintRecorder recorder;
+    form.installEventFilter(&recorder);
+    form.HighlightKey(W("ъ"));
+    const QRect f(kLeft + 80, kTop + 92, 46, 46), hard(kLeft + 69 + 11 * 46, kTop + 46, 46, 46);
+    EXPECT_EQ(recorder.painted, QRegion(f) | hard);
+    form.removeEventFilter(&recorder);
+}
+
+// Every key lights and goes out again, in the rows' order and across them,
+// beside Enter (Ъ) and under the home-key marks (А, О); a key typed twice, and
+// characters that light none, come between.
+TEST_F(ShownKeyboardWindow, AfterAnySequenceOfHighlightsTheScreenIsAFreshWholePaint)
+{
+    std::vector<Text> sequence;
+    for (const Text* row : {&UpperRowKeys, &HomeRowKeys, &LowerRowKeys})
+        for (char key : *row)
+            sequence.emplace_back(1, key);
+    for (const char* extra : {"о", "о", " ", " ", "ё", "1", "ъ", "", "аб", "э"})
+        sequence.push_back(W(extra));
+    for (const Text& typed : sequence) {
+        SCOPED_TRACE("after " + cp1251::ToUtf8(typed));
+        form.HighlightKey(typed);
+        const QImage screen = OnScreen();
+
+        TForm4 fresh;
+        fresh.HighlightKey(typed);
+        ASSERT_EQ(fresh.size(), form.size());
+        ASSERT_EQ(FirstDifference(screen, fresh.grab().toImage()), "");
+        ASSERT_EQ(FirstDifference(screen, fresh.PaintWhole(fresh.States())), "");
+    }
+}
+
+TEST_F(KeyboardWindow, APaintAfterTheWindowChangedItsWidthStillShowsTheWholeKeyboard)
+{
+    form.HighlightKey(W("ы"));
+    Shoot();
+    for (int width : {800, 1280}) {
+        SCOPED_TRACE(width);
+        form.resize(width, TForm4::ClientHeight);
+        // Painted over a colour the window never shows, so that any pixel the
+        // paint leaves out stands out.
+        QImage resized(form.size(), QImage::Format_RGB32);
+        resized.fill(Qt::magenta);
+        form.render(&resized);
+        EXPECT_EQ(FirstDifference(resized, form.PaintWhole(form.States())), "");
+        // The keys stay where they were: the keyboard is centred on the screen.
+        EXPECT_EQ(FirstDifference(resized.copy(0, 0, 800, 291), shot.copy(0, 0, 800, 291)), "");
+    }
 }
 
 }  // namespace
