@@ -184,8 +184,8 @@ void TForm3::setVisible(bool visible)
     if (!visible)
         lastFocus = focusWidget();
     QDialog::setVisible(visible);
-    // Hiding the window moves the list's focus on to OK; the next opening
-    // must start where the user was when the window closed.
+    // Hiding an active window moves its focus on to the next control; the
+    // next opening must start where the user was when the window closed.
     if (visible && lastFocus)
         lastFocus->setFocus();
 }

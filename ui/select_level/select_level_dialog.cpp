@@ -74,3 +74,14 @@ TForm2::TForm2(QWidget* parent)
     setTabOrder(Button1, Button2);
     TrackBar1->setFocus();
 }
+
+void TForm2::setVisible(bool visible)
+{
+    if (!visible)
+        lastFocus = focusWidget();
+    QDialog::setVisible(visible);
+    // Hiding an active dialog moves its focus on to the next control; the
+    // next opening must start where the user was when the dialog closed.
+    if (visible && lastFocus)
+        lastFocus->setFocus();
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QPushButton;
@@ -20,6 +21,11 @@ public:
     QSlider* TrackBar1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+
+    void setVisible(bool visible) override;
+
+private:
+    QPointer<QWidget> lastFocus;
 };
 
 extern TForm2* Form2;
