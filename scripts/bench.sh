@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Builds the trainer and its benchmarks and prints the figures:
+#  1. in the process, offscreen: one judged keystroke with the repaints of the
+#     main window and the keyboard window; Default.txt, the generator and
+#     Records.dat on big inputs at 1x, 2x and 4x;
+#  2. under Xvfb with openbox, watched from outside: start-up until the
+#     windows are first drawn, and peak memory;
+#  3. whole-process CPU per keystroke while real X key events arrive ten a second.
+# Benchmarks, not tests: nothing here fails on a slow figure, only when a run
+# did not do what it measures.
+#   STUKOTEI_BUILD_DIR    build directory (default build)
+#   STUKOTEI_BENCH_RUNS   start-up runs (default 7)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build=${STUKOTEI_BUILD_DIR:-$root/build}
+runs=${STUKOTEI_BENCH_RUNS:-7}
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" \
+    --target stukotei stukotei_bench stukotei_map_probe stukotei_lines >/dev/null
+app=$build/app/stukotei
+probe=$build/bench/stukotei_map_probe
+
+echo "== in process (offscreen)"
+"$build/bench/stukotei_bench" keystroke 5000 inputs 50 1000000 2>/dev/null
+
+source "$root/tests/e2e/x_session.sh"
+trap x_cleanup EXIT
+x_start 1024x768
+export TZ=UTC
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -n1)
+clock=(LD_PRELOAD="$faketime_lib" FAKETIME="2026-01-01 00:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1)
+run_env=(QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy)
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+field() { awk -v what="$1" -v title="$2" '$1 == what && index($0, title) { print $2; exit }' "$3"; }
+
+echo "== start-up under Xvfb + openbox, $runs runs (ms from exec; memory in KiB)"
+echo "   keyboard drawn | name dialog drawn | Enter -> main window drawn | VmHWM at main paint | max RSS at exit"
+: >"$X_TMP/dialog" ; : >"$X_TMP/main" ; : >"$X_TMP/rss"
+for ((run = 1; run <= runs; run++)); do
+    dir="$X_TMP/start$run"
+    mkdir -p "$dir"
+    cp "$root"/data/* "$dir/"
+    out="$dir.probe"
+    (cd "$dir" && exec env "${run_env[@]}" "$probe" "$app") >"$out" 2>"$dir.err" &
+    pid=$!
+    wait_for 30 grep -q "^paint .* Сбор сведеней" "$out" || { echo "run $run: no name dialog"; cat "$dir.err"; exit 1; }
+    dialog=$(field paint "Сбор сведеней" "$out")
+    # The name dialog waits for the user; the rest of the start is timed from
+    # the Enter that closes it.
+    sleep 0.3
+    enter_ms=$(($(date +%s%3N)))
+    xdotool key Return
+    wait_for 30 grep -q "^paint .* Тренажер Стукотей" "$out" || { echo "run $run: no main window"; exit 1; }
+    xdotool key Escape
+    wait "$pid"
+    start_epoch=$(awk '$1 == "start" { print $2 }' "$out")
+    main_after_enter=$(awk -v s="$start_epoch" -v e="$enter_ms" '$1 == "paint" && index($0, "Тренажер") { printf "%.1f", s + $2 - e; exit }' "$out")
+    keyboard=$(field paint Form4 "$out")
+    hwm=$(awk '$1 == "paint" && index($0, "Тренажер") { print $NF; exit }' "$out")
+    maxrss=$(awk '$1 == "exit" { print $4 }' "$out")
+    printf '   run %d: %14s | %17s | %26s | %19s | %s\n' "$run" "$keyboard" "$dialog" "$main_after_enter" "$hwm" "$maxrss"
+    echo "$dialog" >>"$X_TMP/dialog"
+    echo "$main_after_enter" >>"$X_TMP/main"
+    echo "$maxrss" >>"$X_TMP/rss"
+done
+d=$(median <"$X_TMP/dialog")
+m=$(median <"$X_TMP/main")
+r=$(median <"$X_TMP/rss")
+echo "start-up: median $d ms from exec to the name dialog drawn, $m ms from its Enter to the main window drawn"
+awk -v d="$d" -v m="$m" -v r="$r" 'BEGIN {
+    printf "start-up: the program'\''s own start-up work %.1f ms (target under 80); peak memory %.1f MiB (target under 40)\n", d + m, r / 1024 }'
+
+echo "== CPU per keystroke with real X key events, ten a second"
+dir="$X_TMP/cpu"
+mkdir -p "$dir"
+cp "$root"/data/* "$dir/"
+: >"$dir/Records.dat"
+seed=$(env "${clock[@]}" date +%s)
+lines=$("$build/tests/e2e/stukotei_lines" "$seed" 1 4 | tr -d '\n')
+keys=${lines:0:100}  # characters, not bytes: LC_ALL is C.UTF-8
+(cd "$dir" && exec env "${clock[@]}" "${run_env[@]}" "$app") >"$dir.out" 2>"$dir.err" &
+pid=$!
+dialog=$(wait_window "$pid" "Сбор сведеней") && wait_focus "$dialog"
+type_text 50 "Замер"
+xdotool key Return
+main=$(wait_window "$pid" "Тренажер Стукотей") && wait_focus "$main"
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+sleep 1
+idle0=$(ticks "$pid"); sleep 5; idle1=$(ticks "$pid")
+cpu0=$(ticks "$pid")
+t0=$(date +%s%N)
+# One key every 100 ms by the clock; xdotool's own delay does not keep a rate.
+for ((i = 0; i < 100; i++)); do
+    now=$(date +%s%N)
+    wait_ns=$((t0 + i * 100000000 - now))
+    ((wait_ns <= 0)) || sleep "$(printf '0.%09d' "$wait_ns")"
+    xdotool type -- "${keys:i:1}"
+done
+t1=$(date +%s%N)
+sleep 0.5
+cpu1=$(ticks "$pid")
+awk -v c0="$cpu0" -v c1="$cpu1" -v i0="$idle0" -v i1="$idle1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
+    seconds = (t1 - t0) / 1e9 + 0.5
+    cpu = (c1 - c0) / hz * 1000; idle = (i1 - i0) / hz * 1000 / 5 * seconds
+    printf "cpu: 100 keys in %.1f s (%.1f a second); process CPU %.0f ms, of which %.0f ms idle rate\n", (t1 - t0) / 1e9, 100 / ((t1 - t0) / 1e9), cpu, idle
+    printf "cpu: %.2f ms of whole-process CPU per keystroke (%.2f ms above idle; target under 1.5)\n", cpu / 100, (cpu - idle) / 100 }'
+# The keys must all have been judged correct: end the training and read the record.
+wrong=()
+for ((i = 0; i < 40; i++)); do wrong+=(Cyrillic_zhe); done
+xdotool key --delay 30 "${wrong[@]}"
+records=$(wait_window "$pid" "Рекорды" 60) && wait_focus "$records"
+xdotool key Return
+wait_focus "$main"
+xdotool key Escape
+wait "$pid"
+typed=$(tr -d '\r' <"$dir/Records.dat" | sed -n 3p)
+if [ "$typed" != 100 ]; then
+    echo "cpu: the training recorded $typed correct keys, not 100: the figure above is void"
+    exit 1
+fi
+echo "cpu: all 100 keys were judged correct (Records.dat)"
