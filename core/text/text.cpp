@@ -1,8 +1,7 @@
 #include "core/text/text.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace {
 
@@ -138,11 +137,19 @@ std::vector<Text> SplitLines(std::string_view content)
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    // C stdio rather than a stream: a directory or a failing disk must come
+    // back as "cannot read", not as an exception from deep in a stream buffer.
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file)
         return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string content;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
         return std::nullopt;
     return content;
 }

@@ -2,7 +2,10 @@
 #include "core/text/number_format.h"
 #include "core/text/text.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(Cp1251, EveryByteSurvivesTheWayToUtf8AndBack)
 {
@@ -63,4 +66,15 @@ TEST(FormatScore, WritesTheSpaceOfThePatternAndRoundsHalvesUp)
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(FormatScore(value), text) << static_cast<double>(value);
+}
+
+TEST(ReadWholeFile, ReadsBytesAndTurnsEveryFailureIntoNothing)
+{
+    WorkingDirectory dir;
+    const std::string bytes("a\0\xFF\r\n", 5);
+    dir.Write("file.bin", bytes);
+    EXPECT_EQ(ReadWholeFile("file.bin"), bytes);
+    EXPECT_EQ(ReadWholeFile("missing"), std::nullopt);
+    ASSERT_EQ(::mkdir("folder", 0755), 0);
+    EXPECT_EQ(ReadWholeFile("folder"), std::nullopt) << "a directory cannot be read as a file";
 }
