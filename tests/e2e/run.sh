@@ -66,6 +66,9 @@ workdir() {
     echo "$dir"
 }
 
+# No sound card is needed: SDL's silent driver keeps real time.
+AUDIO=(SDL_AUDIODRIVER=dummy)
+
 # start_app <dir> [runner...]: the trainer in that directory; sets APP_PID.
 # Its output goes to <dir>.out and <dir>.err.
 start_app() {
@@ -73,7 +76,7 @@ start_app() {
     shift
     (
         cd "$dir" || exit 1
-        exec "$@" env "${CLOCK[@]}" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
+        exec "$@" env "${CLOCK[@]}" QT_QPA_PLATFORM=xcb "${AUDIO[@]}" \
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$APP"
     ) >"$dir.out" 2>"$dir.err" &
     APP_PID=$!
@@ -308,6 +311,12 @@ dir=$(workdir no-sounds Default.txt)
 : >"$dir/Records.dat"
 train_through "$dir" "no .wav files"
 
+dir=$(workdir no-sound-device "${SHIPPED[@]}")
+: >"$dir/Records.dat"
+# ALSA on a card that does not exist: opening fails and the trainer must fall
+# back to silence, the end sound included, without waiting forever.
+AUDIO=(SDL_AUDIODRIVER=alsa AUDIODEV=hw:99) train_through "$dir" "no sound device"
+
 # Only what stands before the NUL is read: the first line "ст" is the only
 # sequence, so the frequent-sequences lines are "ст " ten times and two spaces.
 dir=$(workdir nul-default)
@@ -338,6 +347,35 @@ xdotool key Escape
 wait_exit "$pid" 30
 check "a NUL first in Default.txt: Escape ends it with exit code 0" exited_cleanly "$dir"
 check "a NUL first in Default.txt: Records.dat untouched" cmp -s "$dir/Records.dat" "$DATA/Records.dat"
+
+# The records file cannot be replaced at the end of a training (its directory
+# is not writable): the error box says so, the records window does not open,
+# the file keeps its content and the program goes on.
+dir=$(workdir records-not-writable "${SHIPPED[@]}")
+if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); else as_user=(); fi
+chmod 555 "$dir"
+start_app "$dir" "${as_user[@]}"
+pid=$APP_PID
+dialog=$(wait_window "$pid" "$NAME_TITLE") && wait_focus "$dialog" && xdotool key Return
+main=$(wait_window "$pid" "$MAIN_TITLE") && wait_focus "$main"
+type_text 50 "${LINE[0]}"
+keys=()
+for ((i = 1; i <= 40; i++)); do keys+=(Cyrillic_zhe); done
+xdotool key --delay 30 "${keys[@]}"
+box=$(wait_window "$pid" "$ERROR_TITLE" 60)
+check "Records.dat not writable: an error box at the end of the training" test -n "$box"
+check "Records.dat not writable: it says \"Cannot create file Records.dat.\"" \
+    grep -qxF "stukotei: Cannot create file Records.dat." "$dir.err"
+wait_focus "$box"
+xdotool key Return
+check "Records.dat not writable: the main window goes on" wait_focus "$main"
+# It would come after the 3000 ms pause: look a little longer than that.
+check "Records.dat not writable: no records window follows" eval '! wait_window '"$pid"' "$RECORDS_TITLE" 4 >/dev/null'
+xdotool key Escape
+wait_exit "$pid" 30
+check "Records.dat not writable: Escape ends it with exit code 0" exited_cleanly "$dir"
+check "Records.dat not writable: the file keeps its content" cmp -s "$dir/Records.dat" "$DATA/Records.dat"
+chmod 755 "$dir"
 x_stop
 
 ################################################################################
