@@ -18,12 +18,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -107,14 +109,18 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
-        form->FormPaint(painter);
+        form->FormPaint(painter, event->region());
     }
-    void resizeEvent(QResizeEvent*) override { form->PlaceControls(); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        form->onScreenKnown = false;
+        form->PlaceControls();
+    }
 
 private:
     TForm1* form;
@@ -292,14 +298,8 @@ void TForm1::Perform(const Effects& effects)
         switch (effect.kind) {
         case Kind::CloseWindow: close(); break;
         case Kind::Repaint: Repaint(); break;
-        case Kind::PlaySound:
-            if (N9->isChecked())
-                Sound::Instance().Play(effect.sound);
-            break;
-        case Kind::PlaySoundSync:
-            if (N9->isChecked())
-                Sound::Instance().PlayToEnd(effect.sound);
-            break;
+        case Kind::PlaySound: PlaySound(effect.sound, false); break;
+        case Kind::PlaySoundSync: PlaySound(effect.sound, true); break;
         case Kind::Pause:
             // A real blocking pause: keys typed meanwhile wait in the queue.
             if (sleeper)
@@ -310,6 +310,7 @@ void TForm1::Perform(const Effects& effects)
         case Kind::SetTypedLabel:
             Label5->setText(ToQString(IntToStr(trainer->State().TypedCount)));
             PlaceControls();
+            Label5->repaint();
             break;
         case Kind::HighlightKey: Form4->HighlightKey(trainer->State().CurrentChar()); break;
         case Kind::AddResult:
@@ -322,9 +323,38 @@ void TForm1::Perform(const Effects& effects)
     }
 }
 
+// Without "Звук" nothing is played, but the pauses still take their time.
+void TForm1::PlaySound(SoundId sound, bool toEnd)
+{
+    if (!N9->isChecked())
+        return;
+    if (soundPlayer)
+        soundPlayer(sound, toEnd);
+    else if (toEnd)
+        Sound::Instance().PlayToEnd(sound);
+    else
+        Sound::Instance().Play(sound);
+}
+
 // Synchronous: a pause that follows blocks the event loop, and what was
-// typed must be on the screen during it.
-void TForm1::Repaint() { client->repaint(); }
+// typed must be on the screen during it. Only what differs from the last
+// repaint is painted: a key changes a cell or two, or the rest of the line
+// when a marker comes or goes.
+void TForm1::Repaint()
+{
+    // The gauge is handed its value before the paint rather than in it, so
+    // that a new sector reaches the screen now and not one repaint late.
+    const int percent = CGauge1->PercentDone();
+    CGauge1->SetProgress(trainer->State().ErrorCount);
+    if (CGauge1->PercentDone() != percent)
+        CGauge1->repaint();
+
+    Picture picture = PictureNow();
+    const QRegion stale = onScreenKnown ? ChangedArea(onScreen, picture) : QRegion(client->rect());
+    onScreen = std::move(picture);
+    onScreenKnown = client->isVisible();
+    client->repaint(stale);
+}
 
 void TForm1::AskUserName()
 {
@@ -399,46 +429,112 @@ void TForm1::N2Click() { close(); }
 
 // ---- Painting -------------------------------------------------------------
 
-void TForm1::FormPaint(QPainter& painter)
+TForm1::Picture TForm1::PictureNow() const
 {
     const TrainingState& state = trainer->State();
-    if (state.TrainingOver)
-        painter.drawImage((OuterWidth() - PictureWidth) / 2, 40, trainingOverPicture);
-    else
-        DrawPracticeLine(painter, 8, 64, state.PracticeLine);
-    // The gauge is painted after this, as a child, and repaints itself only
-    // when its percentage has changed.
-    CGauge1->SetProgress(state.ErrorCount);
+    Picture picture;
+    if (state.TrainingOver) {
+        const QPoint at((OuterWidth() - PictureWidth) / 2, 40);
+        picture.push_back({PictureItem::Kind::TrainingOver, {}, false, at, QRect(at, trainingOverPicture.size())});
+    } else {
+        LayOutPracticeLine(picture, 8, 64, state.PracticeLine);
+    }
+    return picture;
 }
 
-void TForm1::DrawPracticeLine(QPainter& painter, int x, int y, const Text& line)
+void TForm1::LayOutPracticeLine(Picture& picture, int x, int y, const Text& line) const
 {
     const std::int32_t cursor = trainer->State().CursorPos;
     if (N8->isChecked()) {
-        DrawBigLetter(painter, CharAt(line, cursor));
+        const Text text = CharAt(line, cursor);
+        const Glyph glyph = Measure(text, BigLetterFont, BigSymbolFont);
+        const QPoint at((OuterWidth() - glyph.width) / 2, 40);
+        const QRect frame(at, QSize(glyph.width, glyph.height));
+        picture.push_back({PictureItem::Kind::BigLetter, text, false, at, frame | glyph.ink.translated(at)});
         return;
     }
-    painter.setFont(CellFont);
+    picture.reserve(line.size());
     for (std::int32_t i = 1; i <= static_cast<std::int32_t>(line.size()); ++i) {
-        const bool current = i == cursor;
-        x = DrawLetterCell(painter, CharAt(line, i), current ? QColor(Qt::white) : NormalCellColour, x, y, current);
+        Text text = CharAt(line, i);
+        const Glyph& glyph = CellGlyph(text);
+        const QPoint at(x, y);
+        // The shadow row and column lie just outside the box.
+        const QRect cell(at, QSize(glyph.width + 1, glyph.height + 1));
+        picture.push_back({PictureItem::Kind::Cell, std::move(text), i == cursor, at, cell | glyph.ink.translated(at)});
+        x += glyph.width + 1;
     }
+}
+
+// Items are compared place by place: an item that differs is painted where
+// it was and where it is now.
+QRegion TForm1::ChangedArea(const Picture& before, const Picture& after)
+{
+    QRegion changed;
+    const std::size_t common = std::min(before.size(), after.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (!(before[i] == after[i]))
+            changed += before[i].area | after[i].area;
+    for (std::size_t i = common; i < before.size(); ++i)
+        changed += before[i].area;
+    for (std::size_t i = common; i < after.size(); ++i)
+        changed += after[i].area;
+    return changed;
+}
+
+TForm1::Glyph TForm1::Measure(const Text& text, const QFont& font, const QFont& symbolFont) const
+{
+    const bool marker = text == Text(1, ErrorMarker);
+    Glyph glyph;
+    glyph.font = marker ? &symbolFont : &font;
+    glyph.text = marker ? QString(QChar(LeftArrow)) : ToQString(text);
+    const QFontMetrics metrics(*glyph.font);
+    glyph.width = metrics.horizontalAdvance(glyph.text) + 4;
+    glyph.height = metrics.height() + 4;
+    glyph.ascent = metrics.ascent();
+    if (!glyph.text.isEmpty())
+        glyph.ink = metrics.boundingRect(glyph.text).translated(2, 2 + glyph.ascent).adjusted(-1, -1, 1, 1);
+    return glyph;
+}
+
+const TForm1::Glyph& TForm1::CellGlyph(const Text& text) const
+{
+    std::optional<Glyph>& glyph = cellGlyphs[static_cast<unsigned char>(text.at(0))];
+    if (!glyph)
+        glyph = Measure(text, CellFont, CellSymbolFont);
+    return *glyph;
+}
+
+void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
+{
+    using Kind = PictureItem::Kind;
+    for (const PictureItem& item : PictureNow()) {
+        if (!dirty.intersects(item.area))
+            continue;
+        switch (item.kind) {
+        case Kind::TrainingOver: painter.drawImage(item.at, trainingOverPicture); break;
+        case Kind::BigLetter: DrawBigLetter(painter, item.text, item.at.x()); break;
+        case Kind::Cell:
+            DrawLetterCell(painter, item.text, item.current ? QColor(Qt::white) : NormalCellColour, item.at.x(),
+                           item.at.y(), item.current);
+            break;
+        }
+    }
+    // The gauge is painted after this, as a child, and repaints itself only
+    // when its percentage has changed.
+    CGauge1->SetProgress(trainer->State().ErrorCount);
 }
 
 int TForm1::DrawLetterCell(QPainter& painter, const Text& text, const QColor& fillColour, int x, int y,
                            bool isCurrent)
 {
-    const bool marker = text == Text(1, ErrorMarker);
-    const QFont& font = marker ? CellSymbolFont : CellFont;
-    const QString glyph = marker ? QString(QChar(LeftArrow)) : ToQString(text);
-    const QFontMetrics metrics(font);
-    const int w = metrics.horizontalAdvance(glyph) + 4;
-    const int h = metrics.height() + 4;
+    const Glyph& glyph = CellGlyph(text);
+    const int w = glyph.width;
+    const int h = glyph.height;
 
     painter.fillRect(QRect(x, y, w, h), fillColour);
-    painter.setFont(font);
+    painter.setFont(*glyph.font);
     painter.setPen(Qt::black);
-    painter.drawText(x + 2, y + 2 + metrics.ascent(), glyph);
+    painter.drawText(x + 2, y + 2 + glyph.ascent, glyph.text);
 
     // The bevel's lines leave out their end points, so they are drawn as
     // one-pixel strips; the corner (x + w, y) stays as it was.
@@ -456,20 +552,16 @@ int TForm1::DrawLetterCell(QPainter& painter, const Text& text, const QColor& fi
     return x + w + 1;
 }
 
-void TForm1::DrawBigLetter(QPainter& painter, const Text& text)
+void TForm1::DrawBigLetter(QPainter& painter, const Text& text, int bx)
 {
-    const bool marker = text == Text(1, ErrorMarker);
-    const QFont& font = marker ? BigSymbolFont : BigLetterFont;
-    const QString glyph = marker ? QString(QChar(LeftArrow)) : ToQString(text);
-    const QFontMetrics metrics(font);
-    const int w = metrics.horizontalAdvance(glyph) + 4;
-    const int h = metrics.height() + 4;
-    const int bx = (OuterWidth() - w) / 2;
+    const Glyph glyph = Measure(text, BigLetterFont, BigSymbolFont);
+    const int w = glyph.width;
+    const int h = glyph.height;
 
     // The letter stands on the window colour: the box is not filled.
-    painter.setFont(font);
+    painter.setFont(*glyph.font);
     painter.setPen(Qt::black);
-    painter.drawText(bx + 2, 42 + metrics.ascent(), glyph);
+    painter.drawText(bx + 2, 42 + glyph.ascent, glyph.text);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 0));
     painter.drawRect(QRect(bx, 40, w - 1, h - 1));

@@ -8,11 +8,15 @@
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
+#include <QRect>
+#include <QRegion>
 #include <QString>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -37,12 +41,15 @@ public:
 
     void AskUserName();
 
-    // Test seams: the name dialog (nothing = cancelled) and the blocking
-    // pause; unset, the real dialog and a real sleep.
+    // Test seams: the name dialog (nothing = cancelled), the blocking pause
+    // and the sounds (asked for only while "Звук" is ticked); unset, the real
+    // dialog, a real sleep and the sound device.
     using NamePrompt = std::function<std::optional<QString>(QWidget* parent, const QString& current)>;
     using Sleeper = std::function<void(std::chrono::milliseconds)>;
+    using SoundPlayer = std::function<void(SoundId sound, bool toEnd)>;
     void SetNamePrompt(NamePrompt prompt) { namePrompt = std::move(prompt); }
     void SetSleeper(Sleeper pause) { sleeper = std::move(pause); }
+    void SetSoundPlayer(SoundPlayer play) { soundPlayer = std::move(play); }
 
     Text UserName;
 
@@ -87,17 +94,48 @@ protected:
 private:
     class Client;
 
+    // One thing FormPaint draws of the training: a letter cell, the big
+    // letter or the end picture, and every pixel its drawing may touch.
+    struct PictureItem {
+        enum class Kind { Cell, BigLetter, TrainingOver };
+        Kind kind = Kind::Cell;
+        Text text;             // the character of a cell or of the big letter
+        bool current = false;  // the framed cell
+        QPoint at;             // the cell's corner, the frame's or the picture's
+        QRect area;
+        bool operator==(const PictureItem&) const = default;
+    };
+    using Picture = std::vector<PictureItem>;
+
+    // A character as a cell or the big letter draws it, measured.
+    struct Glyph {
+        QString text;
+        const QFont* font = nullptr;
+        int width = 0;   // the box: the character's extent plus 4
+        int height = 0;
+        int ascent = 0;
+        QRect ink;       // relative to the box, a pixel of antialiasing around
+    };
+
     void CreateMenu();
     void CreateControls();
     void PlaceControls();
     Options CurrentOptions() const;
     void Perform(const Effects& effects);
+    void PlaySound(SoundId sound, bool toEnd);
     void Repaint();
 
-    void FormPaint(QPainter& painter);
-    void DrawPracticeLine(QPainter& painter, int x, int y, const Text& line);
+    // Where everything FormPaint draws for the state lies.
+    Picture PictureNow() const;
+    void LayOutPracticeLine(Picture& picture, int x, int y, const Text& line) const;
+    static QRegion ChangedArea(const Picture& before, const Picture& after);
+    Glyph Measure(const Text& text, const QFont& font, const QFont& symbolFont) const;
+    const Glyph& CellGlyph(const Text& text) const;
+
+    // Draws the items of the picture that reach into `dirty`, in order.
+    void FormPaint(QPainter& painter, const QRegion& dirty);
     int DrawLetterCell(QPainter& painter, const Text& text, const QColor& fillColour, int x, int y, bool isCurrent);
-    void DrawBigLetter(QPainter& painter, const Text& text);
+    void DrawBigLetter(QPainter& painter, const Text& text, int bx);
 
     Random random;
     std::unique_ptr<LineGenerator> generator;
@@ -108,11 +146,19 @@ private:
     QFont CellSymbolFont;
     QFont BigSymbolFont;
     QImage trainingOverPicture;  // its transparent colour already left out
+    mutable std::array<std::optional<Glyph>, 256> cellGlyphs;  // by byte, measured on first use
+
+    // What the last repaint put on the screen, so that the next one paints
+    // only what differs; unknown until the window is visible and after a
+    // resize, which paint everything anyway.
+    Picture onScreen;
+    bool onScreenKnown = false;
 
     QWidget* client = nullptr;  // a Client
     bool shownBefore = false;
     NamePrompt namePrompt;
     Sleeper sleeper;
+    SoundPlayer soundPlayer;
 };
 
 extern TForm1* Form1;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -83,7 +84,15 @@ protected:
     }
 
     TrainingState& State() { return Form1->Training().State(); }
+    // The client area painted afresh from the state as it is now.
     QImage Client() { return Form1->ClientArea()->grab().toImage(); }
+    // The client area as the window last put it on the screen.
+    QImage OnScreen()
+    {
+        QWidget* client = Form1->ClientArea();
+        const QPoint at = client->mapTo(Form1, QPoint(0, 0));
+        return Form1->screen()->grabWindow(Form1->winId(), at.x(), at.y(), client->width(), client->height()).toImage();
+    }
     // Widens the window so that its outer width is `outer`.
     void SetOuterWidth(int outer) { Form1->resize(Form1->width() + outer - Form1->OuterWidth(), Form1->height()); }
 
