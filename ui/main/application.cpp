@@ -16,6 +16,21 @@
 #include <cstdio>
 #include <exception>
 
+bool NotifyShowingFailures(QObject* receiver, QEvent* event)
+{
+    try {
+        return qApp->QApplication::notify(receiver, event);
+    } catch (const AppError& error) {
+        ShowException(error.Message());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "stukotei: unexpected failure: %s\n", error.what());
+        ShowException({});
+    } catch (...) {
+        ShowException({});
+    }
+    return false;
+}
+
 namespace {
 
 // No failure may leave an event handler: it is shown in the error box and
@@ -24,20 +39,7 @@ class TApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const AppError& error) {
-            ShowException(error.Message());
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "stukotei: unexpected failure: %s\n", error.what());
-            ShowException({});
-        } catch (...) {
-            ShowException({});
-        }
-        return false;
-    }
+    bool notify(QObject* receiver, QEvent* event) override { return NotifyShowingFailures(receiver, event); }
 };
 
 void PreferX11()

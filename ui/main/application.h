@@ -1,6 +1,14 @@
 #pragma once
 
+class QEvent;
+class QObject;
+
 // Starts the trainer: creates the four windows in their order, runs the
 // message loop until the main window closes, and returns the exit code (0,
 // also after a failure at start-up).
 int RunTrainer(int argc, char* argv[]);
+
+// Delivers one event through QApplication::notify as the trainer does: a
+// failure that leaves a handler is shown in the error box, the event counts
+// as not handled and the program goes on.
+bool NotifyShowingFailures(QObject* receiver, QEvent* event);

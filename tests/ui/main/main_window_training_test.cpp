@@ -2,7 +2,10 @@
 #include "main_window_fixture.h"
 
 #include "core/keyboard/keyboard.h"
+#include "ui/main/application.h"
 #include "ui/main/gauge.h"
+#include "ui/main/training_picture.h"
+#include "ui/shell/error_box.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -15,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <filesystem>
 
 namespace {
 
@@ -214,6 +218,105 @@ TEST_F(MainWindowTest, TheFortiethErrorEndsTheTrainingAndShowsTheRecords)
     Form1->N3->trigger();
     EXPECT_FALSE(State().TrainingOver);
     EXPECT_EQ(State().ErrorCount, 0);
+}
+
+TEST_F(MainWindowTest, WithoutSoundNothingPlaysAndThePausesKeepTheirLengths)
+{
+    using Played = std::pair<SoundId, bool>;  // and whether it is waited for
+    std::vector<Played> played;
+    Form1->SetSoundPlayer([&](SoundId sound, bool toEnd) { played.emplace_back(sound, toEnd); });
+    Start();
+    Form1->N6->trigger();
+    // A correct key, a marker planted and erased, the line completed, the
+    // fortieth error.
+    const auto train = [&] {
+        played.clear();
+        pauses.clear();
+        Form1->N3->trigger();
+        State().PracticeLine = W("ао");
+        Type(Form1, QStringLiteral("а"));
+        Type(Form1, QStringLiteral("а"));
+        QTest::keyClick(Form1, Qt::Key_Backspace);
+        Type(Form1, QStringLiteral("о"));
+        State().ErrorCount = 39;
+        WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        Type(Form1, QStringLiteral("ъ"));
+        ASSERT_TRUE(State().TrainingOver);
+    };
+
+    train();
+    EXPECT_EQ(played, (std::vector<Played>{{SoundId::MsgType, false},
+                                           {SoundId::Message, false},
+                                           {SoundId::MsgBack, false},
+                                           {SoundId::MsgType, false},
+                                           {SoundId::MsgBell, false},
+                                           {SoundId::Message, false},
+                                           {SoundId::Auth, true}}));
+    EXPECT_EQ(pauses, (std::vector<int>{100, 3000}));
+
+    Form1->N9->trigger();
+    ASSERT_FALSE(Form1->N9->isChecked());
+    train();
+    EXPECT_TRUE(played.empty());
+    EXPECT_EQ(pauses, (std::vector<int>{100, 3000}));
+}
+
+// Notes whether a window was shown, and closes it again if it is a dialog.
+class ShowingWatch : public QObject {
+public:
+    explicit ShowingWatch(QWidget* window) : window(window) { window->installEventFilter(this); }
+    ~ShowingWatch() override { window->removeEventFilter(this); }
+    bool shown = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            shown = true;
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window;
+};
+
+TEST_F(MainWindowTest, ARecordsFileThatCannotBeWrittenIsShownAndTheTrainingStaysOver)
+{
+    Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    State().PracticeLine = W("а") + Text(31, ' ');
+    Type(Form1, QStringLiteral("а"));
+    State().ElapsedSeconds = 10;  // a result that takes a place
+    State().ErrorCount = 39;
+    // Read at the start; now nothing can take its place, whoever runs the test.
+    const std::filesystem::path records = std::filesystem::path(dir.Path()) / "Records.dat";
+    std::filesystem::remove(records);
+    std::filesystem::create_directory(records);
+
+    std::vector<QString> boxes;
+    const ErrorBoxHook previous = SetErrorBoxHook([&](const QString& text) { boxes.push_back(text); });
+    ShowingWatch recordsWindow(Form3);
+    QKeyEvent fortiethError(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ъ"));
+    const bool handled = NotifyShowingFailures(Form1, &fortiethError);
+    SetErrorBoxHook(previous);
+
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("Cannot create file Records.dat.")});
+    EXPECT_TRUE(pauses.empty()) << "no pause before the records window";
+    EXPECT_FALSE(recordsWindow.shown);
+    EXPECT_TRUE(State().TrainingOver);
+    EXPECT_EQ(State().ErrorCount, 40);
+    // The end picture is on the screen: its yellow at the centre of its words.
+    const int left = (Form1->OuterWidth() - PictureWidth) / 2;
+    const QPoint yellowInPicture(250, 64);
+    ASSERT_NE(MakeTrainingOverPicture().pixelColor(yellowInPicture), Qt::black);
+    EXPECT_EQ(OnScreen().pixelColor(yellowInPicture + QPoint(left, 40)),
+              MakeTrainingOverPicture().pixelColor(yellowInPicture));
+
+    Type(Form1, QStringLiteral("а"));
+    EXPECT_EQ(State().TypedCount, 1) << "keys are ignored as after any end";
+    EXPECT_TRUE(std::filesystem::is_directory(records));
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheWindowInEveryState)
