@@ -90,7 +90,7 @@ to_cp1251() { printf '%s' "$1" | iconv -f UTF-8 -t CP1251; }
 # Its place is read from a screenshot of the bar: the captions are dark
 # text, and the gaps between items are wider than a space.
 menu_click() {
-    local window=$1 n=$2 geometry x y w h item
+    local window=$1 n=$2 x y w h item cx cy count
     read -r x y w h < <(window_geometry "$window")
     item=$(import -window "$window" png:- | convert - -crop "${w}x24+0+0" +repage -colorspace Gray \
         -threshold 50% txt:- | awk -F'[,:]' '/#000000/ { print $1, $2 }' | sort -n -k1,1 -k2,2 | awk -v n="$n" '
@@ -264,10 +264,14 @@ start_failure "$dir" "'12 ' is not a valid integer value."
 
 ################################################################################
 echo "# Awkward files: the trainer still runs, and a training still ends in Records.dat"
-# train_through <dir> <label>: a name, one line typed, then 40 wrong keys
-# without correction; the result lands in Records.dat and Escape ends it.
+# train_through <dir> <label>: a name, one line typed, then wrong keys
+# without correction up to the 40th error; the result lands in Records.dat
+# and Escape ends it. Set for one call:
+#   BEFORE_TRAINING  a function run first with the main window and the pid
+#   TRAINING_LINE    the line typed (the first level-1 line by default; "-" none)
+#   WRONG_KEYS       how many "ж" (40 by default; more where "ж" may be expected)
 train_through() {
-    local dir=$1 label=$2 pid main dialog records
+    local dir=$1 label=$2 pid main dialog records line=${TRAINING_LINE:-${LINE[0]}}
     start_app "$dir"
     pid=$APP_PID
     dialog=$(wait_window "$pid" "$NAME_TITLE")
@@ -278,9 +282,9 @@ train_through() {
     main=$(wait_window "$pid" "$MAIN_TITLE")
     check "$label: the main window takes the keys" wait_focus "$main" || return
     [ -z "${BEFORE_TRAINING:-}" ] || "$BEFORE_TRAINING" "$main" "$pid"
-    type_text 50 "${TRAINING_LINE:-${LINE[0]}}"
+    [ "$line" = - ] || type_text 50 "$line"
     keys=()
-    for ((i = 1; i <= 40; i++)); do keys+=(Cyrillic_zhe); done
+    for ((i = 1; i <= ${WRONG_KEYS:-40}; i++)); do keys+=(Cyrillic_zhe); done
     xdotool key --delay 30 "${keys[@]}"
     records=$(wait_window "$pid" "$RECORDS_TITLE" 60)
     check "$label: the 40th error opens the records window" test -n "$records"
@@ -290,8 +294,14 @@ train_through() {
     xdotool key Escape
     wait_exit "$pid" 30
     check "$label: Escape ends it with exit code 0" exited_cleanly "$dir"
-    check "$label: Records.dat holds the training (32 characters) in 40 CR LF lines" \
-        eval 'crlf_lines "$dir/Records.dat" 40 && placed_right "$X_TMP/empty.dat" "$dir/Records.dat" "Тест" 32'
+    if [ "$line" = - ]; then
+        # Whether "ж" was ever expected decides if the result scored at all.
+        check "$label: Records.dat untouched (no score) or rewritten whole in 40 CR LF lines" \
+            eval '! [ -s "$dir/Records.dat" ] || crlf_lines "$dir/Records.dat" 40'
+    else
+        check "$label: Records.dat holds the training (32 characters) in 40 CR LF lines" \
+            eval 'crlf_lines "$dir/Records.dat" 40 && placed_right "$X_TMP/empty.dat" "$dir/Records.dat" "Тест" 32'
+    fi
 }
 # Ten default entries, as an empty records file gives them.
 for ((i = 0; i < 10; i++)); do printf 'Неизвестный\r\n0\r\n0\r\n0\r\n'; done | iconv -f UTF-8 -t CP1251 >"$X_TMP/empty.dat"
@@ -302,10 +312,16 @@ yes "$(to_cp1251 'стон')" | head -c 50000000 >"$dir/Default.txt"
 : >"$dir/Records.dat"
 train_through "$dir" "a Default.txt of 50 MB"
 
+# Every byte but NUL, over and over: control codes, CR and LF in every
+# combination, the unassigned 0x98. Read at start, then drawn as practice
+# lines of frequent sequences.
 dir=$(workdir binary-default Records.dat)
-head -c 65536 /dev/urandom >"$dir/Default.txt"
+all_bytes=$(for ((b = 1; b < 256; b++)); do printf '\\%03o' "$b"; done)
+for ((i = 0; i < 256; i++)); do printf '%b' "$all_bytes"; done >"$dir/Default.txt"
 : >"$dir/Records.dat"
-train_through "$dir" "a Default.txt of binary bytes"
+frequent_binary() { check "binary bytes: frequent sequences chosen from the menu" option_toggle "$1" "$2" 2; }
+# "ж" (0xE6) stands in some of those lines: type enough for 40 errors.
+BEFORE_TRAINING=frequent_binary TRAINING_LINE=- WRONG_KEYS=200 train_through "$dir" "a Default.txt of binary bytes"
 
 dir=$(workdir no-sounds Default.txt)
 : >"$dir/Records.dat"
