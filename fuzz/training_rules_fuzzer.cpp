@@ -29,9 +29,9 @@ namespace {
     std::abort();
 }
 
-#define CHECK(condition, state) \
-    do {                        \
-        if (!(condition))       \
+#define CHECK(condition, state)      \
+    do {                             \
+        if (!(condition))            \
             Fail(#condition, state); \
     } while (0)
 
