@@ -15,11 +15,12 @@
 
 namespace {
 
-// The best of three runs, in milliseconds.
+// The best of five runs, in milliseconds: the least disturbed by the rest
+// of the machine.
 double BestMs(const std::function<void()>& run)
 {
     double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
         run();
         best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -45,8 +46,9 @@ std::string Repeated(const std::string& unit, std::size_t bytes)
 void PrintScaling(const char* what, const double ms[3], const char* unit, const double sizes[3])
 {
     for (int i = 0; i < 3; ++i)
-        std::printf("inputs: %s at %g %s: %.1f ms\n", what, sizes[i], unit, ms[i]);
-    std::printf("inputs: %s ratios 2x/1x %.2f, 4x/2x %.2f (linear: about 2)\n", what, ms[1] / ms[0], ms[2] / ms[1]);
+        std::printf("inputs: %s at %.10g %s: %.1f ms\n", what, sizes[i], unit, ms[i]);
+    std::printf("inputs: %s ratios 2x/1x %.2f, 4x/2x %.2f (linear: about 2; quadratic: 4)\n", what, ms[1] / ms[0],
+                ms[2] / ms[1]);
 }
 
 }  // namespace
@@ -55,7 +57,9 @@ int LargeInputsBenchmark(double megabytes, int recordLines)
 {
     ShippedDataDirectory directory;
     int failures = 0;
+    // Default.txt up to `megabytes`; Records.dat from `recordLines` up.
     const double scale[3] = {0.25, 0.5, 1.0};
+    const double recordScale[3] = {1, 2, 4};
 
     // Default.txt of short sequences, one per line (CR LF), as shipped.
     const std::string sequence = "\xF1\xF2\xEE\xED\r\n";  // "стон"
@@ -67,7 +71,7 @@ int LargeInputsBenchmark(double megabytes, int recordLines)
         ms[i] = BestMs([&] { entries = LoadSequenceList("Default.txt").size(); });
     }
     PrintScaling("Default.txt of 4-letter lines, read and split", ms, "MB", sizes);
-    std::printf("inputs: %zu sequences at %g MB\n", entries, sizes[2]);
+    std::printf("inputs: %zu sequences at %.10g MB\n", entries, sizes[2]);
 
     // Lines of frequent sequences drawn from that list: the cost per line
     // must not grow with the list.
@@ -104,7 +108,7 @@ int LargeInputsBenchmark(double megabytes, int recordLines)
     for (int i = 0; i < 10; ++i)
         head += entry;
     for (int i = 0; i < 3; ++i) {
-        sizes[i] = recordLines * scale[i];
+        sizes[i] = recordLines * recordScale[i];
         const auto lines = std::size_t(sizes[i]);
         std::string content = head;
         content.reserve(lines * 3);
