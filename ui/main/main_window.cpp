@@ -116,11 +116,7 @@ protected:
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         form->FormPaint(painter, event->region());
     }
-    void resizeEvent(QResizeEvent*) override
-    {
-        form->onScreenKnown = false;
-        form->PlaceControls();
-    }
+    void resizeEvent(QResizeEvent*) override { form->PlaceControls(); }
 
 private:
     TForm1* form;

@@ -149,8 +149,9 @@ private:
     mutable std::array<std::optional<Glyph>, 256> cellGlyphs;  // by byte, measured on first use
 
     // What the last repaint put on the screen, so that the next one paints
-    // only what differs; unknown until the window is visible and after a
-    // resize, which paint everything anyway.
+    // only what differs; unknown while the window is hidden, as showing it
+    // paints everything. Every change of the training is followed by a
+    // repaint, so whatever else paints the window paints this picture too.
     Picture onScreen;
     bool onScreenKnown = false;
 

@@ -98,6 +98,11 @@ TEST_F(MainWindowTest, TheScreenShowsTheWholePictureAfterEveryKindOfKeyAndDuring
         {"the single letter switched on", [] { Form1->N8->trigger(); }},
         {"a correct key in the single letter",
          [this] { Type(Form1, ToQString(State().CurrentChar())); }},
+        {"a correct key in the single letter after widening the window",
+         [this] {
+             SetOuterWidth(802);
+             Type(Form1, ToQString(State().CurrentChar()));
+         }},
         {"the single letter switched off", [] { Form1->N8->trigger(); }},
         {"a marker of the line erased at its end",
          [this, backspace] {
