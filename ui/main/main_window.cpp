@@ -515,8 +515,9 @@ void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
             break;
         }
     }
-    // The gauge is painted after this, as a child, and repaints itself only
-    // when its percentage has changed.
+    // Repaint has handed the gauge its value already; a paint from elsewhere
+    // (the first showing, a grab) hands it here, before the gauge, a child,
+    // paints itself.
     CGauge1->SetProgress(trainer->State().ErrorCount);
 }
 
