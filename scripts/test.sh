@@ -41,7 +41,8 @@ if [ -z "${STUKOTEI_SKIP_FUZZ:-}" ]; then
         seeds=()
         [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
         echo "-- $name for ${seconds}s"
-        if "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+        # The fuzzers load no Qt plugins: leaks are theirs, so they count.
+        if ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
             -artifact_prefix="build-fuzz/artifacts/$name-" "build-fuzz/corpus/$name" "${seeds[@]}" \
             >"build-fuzz/$name.log" 2>&1; then
             grep -E '^stat::number_of_executed_units|^Done' "build-fuzz/$name.log" || true
