@@ -4,6 +4,7 @@
 
 #include <string>
 
+int RulesBenchmark(int keys);
 int KeystrokeBenchmark(int keys);
 int LargeInputsBenchmark(double megabytes, int recordLines);
 

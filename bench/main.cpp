@@ -1,4 +1,4 @@
-// stukotei_bench [keystroke [KEYS]] [inputs [MEGABYTES [RECORD_LINES]]]
+// stukotei_bench [rules [KEYS]] [keystroke [KEYS]] [inputs [MEGABYTES [RECORD_LINES]]]
 // With no arguments, both with their defaults.
 #include "bench/bench.h"
 
@@ -46,7 +46,10 @@ int main(int argc, char* argv[])
     int failures = 0;
     bool ran = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "keystroke") == 0) {
+        if (std::strcmp(argv[i], "rules") == 0) {
+            failures += RulesBenchmark(static_cast<int>(number(i + 1, 100000)));
+            ran = true;
+        } else if (std::strcmp(argv[i], "keystroke") == 0) {
             failures += KeystrokeBenchmark(static_cast<int>(number(i + 1, 5000)));
             ran = true;
         } else if (std::strcmp(argv[i], "inputs") == 0) {
@@ -55,6 +58,7 @@ int main(int argc, char* argv[])
         }
     }
     if (!ran) {
+        failures += RulesBenchmark(100000);
         failures += KeystrokeBenchmark(5000);
         failures += LargeInputsBenchmark(50, 1000000);
     }

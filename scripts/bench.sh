@@ -22,7 +22,7 @@ app=$build/app/stukotei
 probe=$build/bench/stukotei_map_probe
 
 echo "== in process (offscreen)"
-"$build/bench/stukotei_bench" keystroke 5000 inputs 50 1000000 2>/dev/null
+"$build/bench/stukotei_bench" rules 100000 keystroke 5000 inputs 50 1000000 2>/dev/null
 
 source "$root/tests/e2e/x_session.sh"
 trap x_cleanup EXIT
