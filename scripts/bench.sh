@@ -63,7 +63,9 @@ for ((run = 1; run <= runs; run++)); do
     printf '   run %d: %14s | %17s | %26s | %19s | %s\n' "$run" "$keyboard" "$dialog" "$main_after_enter" "$hwm" "$maxrss"
     echo "$dialog" >>"$X_TMP/dialog"
     echo "$main_after_enter" >>"$X_TMP/main"
-    echo "$maxrss" >>"$X_TMP/rss"
+    # The larger of the two readings: the kernel's high-water mark while the
+    # main window is first drawn, and the maximum resident size at exit.
+    echo $((hwm > maxrss ? hwm : maxrss)) >>"$X_TMP/rss"
 done
 d=$(median <"$X_TMP/dialog")
 m=$(median <"$X_TMP/main")
