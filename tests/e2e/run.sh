@@ -14,7 +14,17 @@ DATA=$(realpath "$2")
 LINES=$(realpath "$3")
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/x_session.sh"
-trap x_cleanup EXIT
+# A trainer left running by a failed step goes before its X server does.
+APP_PIDS=()
+end_run() {
+    local pid
+    for pid in "${APP_PIDS[@]}"; do
+        # Only if that pid is still the trainer, not a process that came after.
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$APP" ] && kill "$pid"
+    done
+    x_cleanup
+}
+trap end_run EXIT
 
 FAKETIME_LIB=""
 for candidate in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/*/faketime/libfaketime.so.1; do
@@ -80,6 +90,7 @@ start_app() {
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$APP"
     ) >"$dir.out" 2>"$dir.err" &
     APP_PID=$!
+    APP_PIDS+=("$APP_PID")
 }
 
 # The lines typed, as the generator makes them for the fixed clock at level 1.
