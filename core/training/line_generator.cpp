@@ -2,6 +2,8 @@
 
 #include "core/text/app_error.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::size_t kLineLength = 32;
 
@@ -46,7 +48,10 @@ Text LineGenerator::FrequentSequencesLine()
         const std::int32_t index = random.RandomBelow(count);
         if (index < 0 || index >= count)
             throw AppError("List index out of bounds (" + std::to_string(index) + ")");
-        line += sequences[static_cast<std::size_t>(index)];
+        // Only the first 32 characters survive the cut below, so a long
+        // sequence is not copied whole.
+        const Text& sequence = sequences[static_cast<std::size_t>(index)];
+        line.append(sequence, 0, std::min(sequence.size(), kLineLength + 1 - line.size()));
         line += ' ';
     }
     line.resize(kLineLength, ' ');

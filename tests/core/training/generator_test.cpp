@@ -125,3 +125,24 @@ TEST(LoadSequenceList, ReadsEveryLineOrFailsWithTheFileName)
         EXPECT_EQ(error.Message(), "Cannot open file Missing.txt");
     }
 }
+
+TEST(MakePracticeLine, CutsLongSequencesAsIfTheyHadBeenCopiedWhole)
+{
+    std::vector<Text> sequences;
+    for (std::size_t length : {0u, 1u, 2u, 5u, 29u, 30u, 31u, 32u, 33u, 50u})
+        sequences.push_back(Text(length, static_cast<char>('a' + sequences.size())));
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        Random random;
+        random.SeedRandom(seed);
+        LineGenerator generator(random, sequences);
+        const Text line = generator.MakePracticeLine(3, false, true);
+
+        Random again;
+        again.SeedRandom(seed);
+        Text whole;
+        while (whole.size() < 30)
+            whole += sequences[static_cast<std::size_t>(again.RandomBelow(10))] + ' ';
+        whole.resize(32, ' ');
+        ASSERT_EQ(line, whole) << "seed " << seed;
+    }
+}
