@@ -16,10 +16,13 @@
 #include <cstdio>
 #include <exception>
 
-bool NotifyShowingFailures(QObject* receiver, QEvent* event)
+namespace {
+
+// Shows the failure being handled in the error box; called from a catch.
+void ShowCaughtFailure()
 {
     try {
-        return qApp->QApplication::notify(receiver, event);
+        throw;
     } catch (const AppError& error) {
         ShowException(error.Message());
     } catch (const std::exception& error) {
@@ -27,6 +30,17 @@ bool NotifyShowingFailures(QObject* receiver, QEvent* event)
         ShowException({});
     } catch (...) {
         ShowException({});
+    }
+}
+
+}  // namespace
+
+bool NotifyShowingFailures(QObject* receiver, QEvent* event)
+{
+    try {
+        return qApp->QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCaughtFailure();
     }
     return false;
 }
@@ -58,7 +72,8 @@ int RunTrainer(int argc, char* argv[])
     PreferX11();
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("stukotei"));
-    QApplication::setDesktopFileName(QStringLiteral("stukotei"));
+    // Ties the windows to the installed desktop entry (name and icon in the task bar).
+    QApplication::setDesktopFileName(QStringLiteral("io.github.stukotei"));
 
     // Qt's own buttons (OK, Cancel in the dialogs) in Russian.
     QTranslator qtTranslator;
@@ -77,13 +92,8 @@ int RunTrainer(int argc, char* argv[])
         QTimer::singleShot(0, [] { Sound::Instance(); });
         Form1->show();
         QApplication::exec();
-    } catch (const AppError& error) {
-        ShowException(error.Message());
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "stukotei: unexpected failure: %s\n", error.what());
-        ShowException({});
     } catch (...) {
-        ShowException({});
+        ShowCaughtFailure();
     }
 
     delete std::exchange(Form4, nullptr);
