@@ -56,6 +56,22 @@ public:
     bool notify(QObject* receiver, QEvent* event) override { return NotifyShowingFailures(receiver, event); }
 };
 
+// Loading the audio stack and opening its device take tens of milliseconds,
+// a tenth of a second where no card answers: done once the name dialog is on
+// the screen, while the user types, rather than before it or at the first key.
+class OpenSoundAfterTheDialogIsDrawn : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == QApplication::activeModalWidget()) {
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, [] { Sound::Instance(); });
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
 void PreferX11()
 {
     // Wayland lets no window place itself, and the keyboard window must dock
@@ -87,9 +103,8 @@ int RunTrainer(int argc, char* argv[])
         Form3 = new TForm3;
         Form4 = new TForm4;
         Form4->show();
-        // Opening the audio device can take a tenth of a second where no card
-        // answers: do it once the name dialog is up, not at the first key.
-        QTimer::singleShot(0, [] { Sound::Instance(); });
+        OpenSoundAfterTheDialogIsDrawn openSound;
+        app.installEventFilter(&openSound);
         Form1->show();
         QApplication::exec();
     } catch (...) {

@@ -1,16 +1,20 @@
 // The five sounds, played by name from the working directory on one mixer
 // channel, so that starting a sound cuts the one still playing. Without an
 // audio device they play silently and take their time as with one; a missing
-// file is silence at once.
+// file, or no audio library on the system, is silence at once.
 #pragma once
 
 #include "core/training/trainer.h"
 
-struct Mix_Chunk;
+#include <chrono>
+#include <optional>
 
 class Sound {
 public:
     static Sound& Instance();
+    // The audio library to load instead of the system's; only before the
+    // first Instance(). For tests.
+    static void UseLibrary(const char* fileName);
 
     void Play(SoundId sound);         // in the background
     void PlayToEnd(SoundId sound);    // returns when it has finished
@@ -21,7 +25,8 @@ public:
 private:
     Sound();
     ~Sound();
-    Mix_Chunk* Start(SoundId sound);  // the chunk now playing, or nothing
+    // How long the sound now playing lasts, or nothing if none plays.
+    std::optional<std::chrono::milliseconds> Start(SoundId sound);
 
     struct Impl;
     Impl* impl;

@@ -113,6 +113,7 @@ TEST(Sound, PlayReturnsAtOnceAndPlayToEndLastsTheSound)
 {
     WorkingDirectory dir;
     CopySounds(dir);
+    Sound::Instance();  // loading the audio library and opening the device are not what is timed
 
     auto start = Clock::now();
     Sound::Instance().Play(SoundId::Auth);
@@ -184,13 +185,39 @@ TEST(Sound, PlayToEndReturnsOnlyAfterTheWholeSound)
     std::cout << "heard for " << heard << " ms of " << ShippedLengthMs("Auth.wav") << " ms\n";
 }
 
-// The child side of the two tests above; on its own it has nothing to do.
+// A system without the audio library: every sound is silence at once, and
+// the program goes on. Checked in a child, which loads the library afresh.
+TEST(Sound, WithoutTheAudioLibraryEverySoundIsSilenceAtOnce)
+{
+    WorkingDirectory dir;
+    CopySounds(dir);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("STUKOTEI_SOUND_SCRIPT"), QStringLiteral("no-library"));
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(QString::fromStdString(dir.Path()));
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SoundScript.Run")});
+    ASSERT_TRUE(child.waitForFinished(20000)) << "the child hung";
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("no sound"), std::string::npos) << "the missing library was not reported: " << output;
+}
+
+// The child side of the tests above; on its own it has nothing to do.
 TEST(SoundScript, Run)
 {
     const char* script = std::getenv("STUKOTEI_SOUND_SCRIPT");
     if (!script)
         GTEST_SKIP() << "started by the capture tests";
-    if (std::string(script) == "cut") {
+    if (std::string(script) == "no-library") {
+        Sound::UseLibrary("libstukotei-no-such-audio-library.so.0");
+        const auto start = Clock::now();
+        Sound::Instance().Play(SoundId::MsgType);
+        Sound::Instance().PlayToEnd(SoundId::Auth);
+        Sound::Instance().PlayToEnd(SoundId::Auth);
+        EXPECT_LT(MsSince(start), 50);
+    } else if (std::string(script) == "cut") {
         Sound::Instance().Play(SoundId::Auth);
         std::this_thread::sleep_for(300ms);
         Sound::Instance().Play(SoundId::MsgType);
