@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -138,7 +139,6 @@ TForm1::TForm1()
     CellSymbolFont = MakeFont(Face::Symbol, PointsToPixels(20), true);
     BigLetterFont = MakeFont(Face::CourierNew, PointsToPixels(100), false);
     BigSymbolFont = MakeFont(Face::Symbol, PointsToPixels(100), false);
-    trainingOverPicture = WithTransparentColour(MakeTrainingOverPicture());
 
     generator = std::make_unique<LineGenerator>(random, LoadSequenceList("Default.txt"));
     random.SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
@@ -304,9 +304,11 @@ void TForm1::Perform(const Effects& effects)
                 std::this_thread::sleep_for(std::chrono::milliseconds(effect.pauseMs));
             break;
         case Kind::SetTypedLabel:
+            // Only marked for painting here: the repaint of the line that
+            // follows puts the count on the screen in the same go.
             Label5->setText(ToQString(IntToStr(trainer->State().TypedCount)));
             PlaceControls();
-            Label5->repaint();
+            typedCountStale = true;
             break;
         case Kind::HighlightKey: Form4->HighlightKey(trainer->State().CurrentChar()); break;
         case Kind::AddResult:
@@ -317,6 +319,8 @@ void TForm1::Perform(const Effects& effects)
         case Kind::EndTraining: trainer->Carry(effect, CurrentOptions()); break;
         }
     }
+    if (std::exchange(typedCountStale, false))
+        Label5->repaint();
 }
 
 // Without "Звук" nothing is played, but the pauses still take their time.
@@ -349,7 +353,13 @@ void TForm1::Repaint()
     const QRegion stale = onScreenKnown ? ChangedArea(onScreen, picture) : QRegion(client->rect());
     onScreen = std::move(picture);
     onScreenKnown = client->isVisible();
+    // A synchronous repaint paints everything of the window that waits for
+    // painting, the new count too.
+    if (!stale.isEmpty())
+        typedCountStale = false;
     client->repaint(stale);
+    if (std::exchange(typedCountStale, false))
+        Label5->repaint();
 }
 
 void TForm1::AskUserName()
@@ -431,7 +441,7 @@ TForm1::Picture TForm1::PictureNow() const
     Picture picture;
     if (state.TrainingOver) {
         const QPoint at((OuterWidth() - PictureWidth) / 2, 40);
-        picture.push_back({PictureItem::Kind::TrainingOver, {}, false, at, QRect(at, trainingOverPicture.size())});
+        picture.push_back({PictureItem::Kind::TrainingOver, {}, false, at, QRect(at, QSize(PictureWidth, PictureHeight))});
     } else {
         LayOutPracticeLine(picture, 8, 64, state.PracticeLine);
     }
@@ -507,7 +517,7 @@ void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
         if (!dirty.intersects(item.area))
             continue;
         switch (item.kind) {
-        case Kind::TrainingOver: painter.drawImage(item.at, trainingOverPicture); break;
+        case Kind::TrainingOver: painter.drawImage(item.at, TrainingOverPicture()); break;
         case Kind::BigLetter: DrawBigLetter(painter, item.text, item.at.x()); break;
         case Kind::Cell:
             DrawLetterCell(painter, item.text, item.current ? QColor(Qt::white) : NormalCellColour, item.at.x(),
@@ -519,6 +529,18 @@ void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
     // (the first showing, a grab) hands it here, before the gauge, a child,
     // paints itself.
     CGauge1->SetProgress(trainer->State().ErrorCount);
+
+    if (!pictureScheduled) {
+        pictureScheduled = true;
+        QTimer::singleShot(0, this, [this] { TrainingOverPicture(); });
+    }
+}
+
+const QImage& TForm1::TrainingOverPicture() const
+{
+    if (trainingOverPicture.isNull())
+        trainingOverPicture = WithTransparentColour(MakeTrainingOverPicture());
+    return trainingOverPicture;
 }
 
 int TForm1::DrawLetterCell(QPainter& painter, const Text& text, const QColor& fillColour, int x, int y,

@@ -127,6 +127,7 @@ private:
 
     // Where everything FormPaint draws for the state lies.
     Picture PictureNow() const;
+    const QImage& TrainingOverPicture() const;
     void LayOutPracticeLine(Picture& picture, int x, int y, const Text& line) const;
     static QRegion ChangedArea(const Picture& before, const Picture& after);
     Glyph Measure(const Text& text, const QFont& font, const QFont& symbolFont) const;
@@ -145,7 +146,10 @@ private:
     QFont BigLetterFont;
     QFont CellSymbolFont;
     QFont BigSymbolFont;
-    QImage trainingOverPicture;  // its transparent colour already left out
+    // Its transparent colour already left out; made in the first idle moment
+    // after the window is on the screen, as it takes a while.
+    mutable QImage trainingOverPicture;
+    bool pictureScheduled = false;
     mutable std::array<std::optional<Glyph>, 256> cellGlyphs;  // by byte, measured on first use
 
     // What the last repaint put on the screen, so that the next one paints
@@ -154,6 +158,7 @@ private:
     // repaint, so whatever else paints the window paints this picture too.
     Picture onScreen;
     bool onScreenKnown = false;
+    bool typedCountStale = false;  // the count is marked for painting but not yet on the screen
 
     QWidget* client = nullptr;  // a Client
     bool shownBefore = false;
