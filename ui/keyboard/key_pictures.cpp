@@ -64,6 +64,21 @@ void PaintKeycap(QImage& image, const Shape& inside, const KeyColours& colours)
     const QColor right = Mix(colours.faceBottomRight, Qt::black, 0.3);
     const QColor bottom = Mix(colours.faceBottomRight, Qt::black, 0.2);
 
+    // Outside pixels counted over every rectangle from the corner, so that
+    // whether a square around a pixel holds any is one look-up: most pixels
+    // lie on the face, far from the edge.
+    const int rows = h + 2 * m;
+    std::vector<int> outsideSum(static_cast<std::size_t>((stride + 1) * (rows + 1)), 0);
+    auto sumAt = [&](int x, int y) -> int& { return outsideSum[static_cast<std::size_t>(y * (stride + 1) + x)]; };
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < stride; ++x)
+            sumAt(x + 1, y + 1) = (mask[static_cast<std::size_t>(y * stride + x)] == 0) + sumAt(x, y + 1) +
+                                  sumAt(x + 1, y) - sumAt(x, y);
+    auto anyOutsideWithin = [&](int x, int y, int d) {
+        const int left = x + m - d, top = y + m - d, right = x + m + d + 1, bottom = y + m + d + 1;
+        return sumAt(right, bottom) - sumAt(left, bottom) - sumAt(right, top) + sumAt(left, top) > 0;
+    };
+
     enum Part { Outside = -1, Face, Outline, Left, Right, Top, Bottom };
     std::vector<int> part(static_cast<std::size_t>(w * h), Outside);
     QRect face;
@@ -71,13 +86,23 @@ void PaintKeycap(QImage& image, const Shape& inside, const KeyColours& colours)
         for (int x = 0; x < w; ++x) {
             if (!in(x, y))
                 continue;
-            int best = kFaceInset + 1, bestDx = 0, bestDy = 0, bestSquare = 0;
-            for (int dy = -kFaceInset; dy <= kFaceInset; ++dy) {
-                for (int dx = -kFaceInset; dx <= kFaceInset; ++dx) {
-                    const int d = std::max(std::abs(dx), std::abs(dy));
-                    const int square = dx * dx + dy * dy;
-                    if ((d < best || (d == best && square < bestSquare)) && !in(x + dx, y + dy)) {
-                        best = d, bestDx = dx, bestDy = dy, bestSquare = square;
+            // The nearest outside pixel: on the smallest square ring that has
+            // one, the one closest by Euclid, the first row by row on a tie.
+            int best = kFaceInset + 1, bestDx = 0, bestDy = 0;
+            if (anyOutsideWithin(x, y, kFaceInset)) {
+                best = 1;
+                while (!anyOutsideWithin(x, y, best))
+                    ++best;
+                int bestSquare = 0;
+                bool found = false;
+                for (int dy = -best; dy <= best; ++dy) {
+                    for (int dx = -best; dx <= best; ++dx) {
+                        if (std::max(std::abs(dx), std::abs(dy)) != best || in(x + dx, y + dy))
+                            continue;
+                        const int square = dx * dx + dy * dy;
+                        if (!found || square < bestSquare) {
+                            found = true, bestDx = dx, bestDy = dy, bestSquare = square;
+                        }
                     }
                 }
             }
