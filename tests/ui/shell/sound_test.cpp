@@ -3,6 +3,7 @@
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -12,8 +13,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -185,23 +188,45 @@ TEST(Sound, PlayToEndReturnsOnlyAfterTheWholeSound)
     std::cout << "heard for " << heard << " ms of " << ShippedLengthMs("Auth.wav") << " ms\n";
 }
 
-// A system without the audio library: every sound is silence at once, and
-// the program goes on. Checked in a child, which loads the library afresh.
-TEST(Sound, WithoutTheAudioLibraryEverySoundIsSilenceAtOnce)
+// Runs SoundScript.Run below in a child, which loads the audio library
+// afresh, with SDL's `driver`; returns its exit code and output.
+std::pair<int, std::string> RunScript(const char* script, const char* driver)
 {
     WorkingDirectory dir;
     CopySounds(dir);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("STUKOTEI_SOUND_SCRIPT"), QStringLiteral("no-library"));
+    env.insert(QStringLiteral("STUKOTEI_SOUND_SCRIPT"), QString::fromLatin1(script));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QString::fromLatin1(driver));
+    env.insert(QStringLiteral("SDL_DISKAUDIOFILE"), QString::fromStdString(dir.Path()) + QStringLiteral("/played.raw"));
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(QString::fromStdString(dir.Path()));
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SoundScript.Run")});
-    ASSERT_TRUE(child.waitForFinished(20000)) << "the child hung";
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output;
+    if (!child.waitForFinished(20000))
+        return {-1, "the child hung"};
+    return {child.exitCode(), child.readAll().toStdString()};
+}
+
+// A system without the audio library: every sound is silence at once, and
+// the program goes on.
+TEST(Sound, WithoutTheAudioLibraryEverySoundIsSilenceAtOnce)
+{
+    const auto [exitCode, output] = RunScript("no-library", "dummy");
+    EXPECT_EQ(exitCode, 0) << output;
     EXPECT_NE(output.find("no sound"), std::string::npos) << "the missing library was not reported: " << output;
+}
+
+// SDL's silent driver would wake a thread every few milliseconds to mix for
+// nobody; a real device (here the disk driver) keeps its thread.
+TEST(Sound, OnlyARealDeviceKeepsAnAudioThread)
+{
+    const auto [silentExit, silent] = RunScript("threads", "dummy");
+    EXPECT_NE(silent.find("threads added: 0\n"), std::string::npos) << silent;
+    const auto [deviceExit, device] = RunScript("threads", "disk");
+    EXPECT_EQ(device.find("threads added: 0\n"), std::string::npos) << device;
+    EXPECT_EQ(silentExit, 0);
+    EXPECT_EQ(deviceExit, 0);
 }
 
 // The child side of the tests above; on its own it has nothing to do.
@@ -210,7 +235,13 @@ TEST(SoundScript, Run)
     const char* script = std::getenv("STUKOTEI_SOUND_SCRIPT");
     if (!script)
         GTEST_SKIP() << "started by the capture tests";
-    if (std::string(script) == "no-library") {
+    if (std::string(script) == "threads") {
+        const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+        const auto before = threads();
+        Sound::Instance().Play(SoundId::MsgType);
+        std::this_thread::sleep_for(100ms);
+        std::cout << "threads added: " << threads() - before << "\n";
+    } else if (std::string(script) == "no-library") {
         Sound::UseLibrary("libstukotei-no-such-audio-library.so.0");
         const auto start = Clock::now();
         Sound::Instance().Play(SoundId::MsgType);
