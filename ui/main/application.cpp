@@ -57,15 +57,20 @@ public:
 };
 
 // Loading the audio stack and opening its device take tens of milliseconds,
-// a tenth of a second where no card answers: done once the name dialog is on
-// the screen, while the user types, rather than before it or at the first key.
-class OpenSoundAfterTheDialogIsDrawn : public QObject {
+// a tenth of a second where no card answers, and the end-of-training picture
+// takes some more: done once the name dialog is on the screen, while the user
+// types, rather than before it or at the first key.
+class PrepareWhileTheNameIsTyped : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && watched == QApplication::activeModalWidget()) {
             // After this paint has reached the screen.
-            QTimer::singleShot(0, [] { Sound::Instance(); });
+            QTimer::singleShot(0, [] {
+                Sound::Instance();
+                if (Form1)
+                    Form1->PrepareTrainingOverPicture();
+            });
             qApp->removeEventFilter(this);
         }
         return false;
@@ -103,8 +108,8 @@ int RunTrainer(int argc, char* argv[])
         Form3 = new TForm3;
         Form4 = new TForm4;
         Form4->show();
-        OpenSoundAfterTheDialogIsDrawn openSound;
-        app.installEventFilter(&openSound);
+        PrepareWhileTheNameIsTyped prepare;
+        app.installEventFilter(&prepare);
         Form1->show();
         QApplication::exec();
     } catch (...) {

@@ -529,11 +529,6 @@ void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
     // (the first showing, a grab) hands it here, before the gauge, a child,
     // paints itself.
     CGauge1->SetProgress(trainer->State().ErrorCount);
-
-    if (!pictureScheduled) {
-        pictureScheduled = true;
-        QTimer::singleShot(0, this, [this] { TrainingOverPicture(); });
-    }
 }
 
 const QImage& TForm1::TrainingOverPicture() const

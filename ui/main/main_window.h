@@ -40,6 +40,9 @@ public:
     int OuterWidth() const;
 
     void AskUserName();
+    // Makes the end-of-training picture, which takes a while, now rather
+    // than when the first training ends; for a moment the user is busy.
+    void PrepareTrainingOverPicture() { TrainingOverPicture(); }
 
     // Test seams: the name dialog (nothing = cancelled), the blocking pause
     // and the sounds (asked for only while "Звук" is ticked); unset, the real
@@ -146,10 +149,7 @@ private:
     QFont BigLetterFont;
     QFont CellSymbolFont;
     QFont BigSymbolFont;
-    // Its transparent colour already left out; made in the first idle moment
-    // after the window is on the screen, as it takes a while.
-    mutable QImage trainingOverPicture;
-    bool pictureScheduled = false;
+    mutable QImage trainingOverPicture;  // its transparent colour already left out; made once
     mutable std::array<std::optional<Glyph>, 256> cellGlyphs;  // by byte, measured on first use
 
     // What the last repaint put on the screen, so that the next one paints
