@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -132,8 +133,7 @@ Sound::Sound() : impl(new Impl)
     // and the trainer could no longer be stopped from outside.
     lib.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // ALSA loads without a card and fails only on opening; then, as without
-    // any server, SDL's silent driver takes over. It keeps real time, so the
-    // end sound still takes as long as with a device.
+    // any server, SDL's silent driver takes over.
     lib.SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,alsa,dummy");
     if (!OpenMixer(lib)) {
         lib.SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -142,8 +142,10 @@ Sound::Sound() : impl(new Impl)
     }
     const char* driver = lib.GetCurrentAudioDriver();
     if (driver && std::string_view(driver) == "dummy") {
-        // It would wake its thread every few milliseconds, all the time,
-        // to mix for nobody.
+        // Closed again: it would wake its thread every few milliseconds, all
+        // the time, to mix for nobody. The sounds keep their lengths, read
+        // from their files, so the end sound still takes as long as with a
+        // device.
         lib.CloseAudio();
         lib.QuitSubSystem(SDL_INIT_AUDIO);
         impl->silent = true;
