@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -86,12 +87,26 @@ void PreferX11()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// Dialog buttons carry their text only, as on the desktop the trainer was
+// designed for; looking their icons up in the icon theme also slows the start.
+class TrainerStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 int RunTrainer(int argc, char* argv[])
 {
     PreferX11();
     TApplication app(argc, argv);
+    QApplication::setStyle(new TrainerStyle);
     QApplication::setApplicationName(QStringLiteral("stukotei"));
     // Ties the windows to the installed desktop entry (name and icon in the task bar).
     QApplication::setDesktopFileName(QStringLiteral("io.github.stukotei"));

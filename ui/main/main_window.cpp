@@ -72,6 +72,8 @@ std::optional<QString> AskInDialog(QWidget* parent, const QString& current)
     dialog.setCancelButtonText(QStringLiteral("Отмена"));
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setMaxLength(255);
+        // Wide enough for the window manager to show the whole caption.
+        edit->setMinimumWidth(280);
         edit->selectAll();
     }
     if (dialog.exec() != QDialog::Accepted)
