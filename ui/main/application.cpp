@@ -7,11 +7,11 @@
 #include "ui/select_level/select_level_dialog.h"
 #include "ui/shell/error_box.h"
 #include "ui/shell/sound.h"
+#include "ui/shell/trainer_style.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QProxyStyle>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -86,19 +86,6 @@ void PreferX11()
         && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
-
-// Dialog buttons carry their text only, as on the desktop the trainer was
-// designed for; looking their icons up in the icon theme also slows the start.
-class TrainerStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "ui/shell/fonts.h"
 #include "ui/shell/qt_text.h"
 #include "ui/shell/sound.h"
+#include "ui/shell/trainer_style.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -20,7 +21,6 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -48,18 +48,6 @@ const QColor clBtnShadow(160, 160, 160);
 
 constexpr char16_t LeftArrow = u'\u2190';
 constexpr int ErrorGaugeLimit = 40;
-
-// Alt alone must not pull the keyboard into the menu bar: the user is typing.
-class NoAltNavigationStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_MenuBar_AltKeyNavigation)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 std::optional<QString> AskInDialog(QWidget* parent, const QString& current)
 {
@@ -166,7 +154,7 @@ int TForm1::OuterWidth() const { return width() + (DesignOuter.width() - DesignC
 
 void TForm1::CreateMenu()
 {
-    auto* style = new NoAltNavigationStyle;
+    auto* style = new TrainerStyle;
     style->setParent(this);
     menuBar()->setStyle(style);
 
