@@ -14,6 +14,15 @@ DATA=$(realpath "$2")
 LINES=$(realpath "$3")
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/x_session.sh"
+# Some runs are made as nobody, since root reads any file. The build tree may
+# lie where nobody cannot reach it (under root's home, in a private temporary
+# directory), so every run starts a copy of the binary kept beside the X session.
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir -p "$X_TMP/bin"
+    cp "$APP" "$X_TMP/bin/stukotei"
+    chmod 755 "$X_TMP/bin" "$X_TMP/bin/stukotei"
+    APP="$X_TMP/bin/stukotei"
+fi
 # A trainer left running by a failed step goes before its X server does.
 APP_PIDS=()
 end_run() {
