@@ -90,13 +90,13 @@ bool OpenMixer(const AudioLibrary& lib)
 // How long the sound in a WAV file lasts, read without a device.
 std::optional<std::chrono::milliseconds> WavLength(const AudioLibrary& lib, const char* file)
 {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* samples = nullptr;
     Uint32 bytes = 0;
-    if (!lib.LoadWAV_RW(lib.RWFromFile(file, "rb"), 1, &spec, &samples, &bytes))
+    if (!lib.LoadWAV_RW(lib.RWFromFile(file, "rb"), 1, &wavFormat, &samples, &bytes))
         return std::nullopt;
     lib.FreeWAV(samples);
-    const long long bytesPerSecond = 1LL * spec.freq * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    const long long bytesPerSecond = 1LL * wavFormat.freq * wavFormat.channels * (SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
     return std::chrono::milliseconds(bytesPerSecond > 0 ? 1000LL * bytes / bytesPerSecond : 0);
 }
 
