@@ -6,6 +6,8 @@ packages=(
   # build
   g++ make cmake pkg-config
   qt6-base-dev libsdl2-mixer-dev libgtest-dev
+  # window-manager hints Qt has no words for
+  libxcb1-dev
   # Qt's own dialog buttons in Russian
   qt6-translations-l10n
   # fonts loaded from their files at run time

@@ -1,10 +1,12 @@
 #include "ui/records/records_window.h"
 
 #include "core/text/number_format.h"
+#include "ui/shell/desktop_window.h"
 #include "ui/shell/fonts.h"
 #include "ui/shell/qt_text.h"
 
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -170,6 +172,10 @@ void TForm3::FormShow()
 void TForm3::setVisible(bool visible)
 {
     if (visible && !positioned) {
+        // Qt would offer the window manager every function of a window
+        // without a close box.
+        winId();
+        OfferOnlyMoveAndClose(this, false);
         // Centred the first time; afterwards wherever the user dragged it.
         // Placed before the window exists, so that the position is that of
         // its frame, as for every other window of the trainer.
@@ -198,10 +204,15 @@ void TForm3::showEvent(QShowEvent* event)
 
 void TForm3::keyPressEvent(QKeyEvent* event)
 {
-    // OK is the only way out: there is no cancel button for Escape to press.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // There is no cancel button for Escape to press.
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TForm3::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
 }

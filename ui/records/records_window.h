@@ -36,10 +36,14 @@ public:
     QPushButton* Button1 = nullptr;
 
     void setVisible(bool visible) override;
+    // OK is the only way out: Escape, the window manager's close box and
+    // Alt+F4 close nothing.
+    void reject() override {}
 
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormShow();
