@@ -98,6 +98,6 @@ if(STUKOTEI_TESTS)
       COMMAND ${APPSTREAMCLI} validate --no-net ${stukotei_packaging}/${stukotei_app_id}.metainfo.xml)
   endif()
   add_test(NAME packaging.launcher
-    COMMAND sh ${stukotei_packaging}/test-launcher.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND})
+    COMMAND sh ${stukotei_packaging}/test-launcher.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION})
   set_tests_properties(packaging.launcher PROPERTIES TIMEOUT 120)
 endif()

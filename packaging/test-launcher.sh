@@ -2,10 +2,11 @@
 # Installs the build into a prefix with a blank in its path, puts a stand-in
 # for the trainer that reports where and how it was started, and runs the
 # installed launcher as a user would.
-#   sh test-launcher.sh BUILD_DIR CMAKE
+#   sh test-launcher.sh BUILD_DIR CMAKE VERSION
 set -eu
 build=$1
 cmake=${2:-cmake}
+version=$3
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/stukotei-launcher.XXXXXX")
 trap 'rm -rf -- "$tmp"' EXIT
@@ -91,6 +92,37 @@ ln -s -- "$launcher" "$tmp/linked stukotei"
 launcher="$tmp/linked stukotei"
 run HOME="$home"
 started_in "$work"
+
+# --help and --version are answered without starting the trainer or making
+# its folder; anything else, even a --help further on, goes to the trainer.
+answered() {
+  rm -f -- "$report"
+  status=0
+  env -i PATH="$PATH" STUKOTEI_TEST_REPORT="$report" HOME="$tmp/no home" "$launcher" "$@" \
+    > "$tmp/out" 2> "$tmp/err" || status=$?
+  [ "$status" -eq 0 ] || fail "$*: exit status $status"
+  [ ! -e "$report" ] || fail "$*: the trainer was started"
+  [ ! -e "$tmp/no home" ] || fail "$*: the working folder was made"
+  [ ! -s "$tmp/err" ] || fail "$*: wrote to standard error: $(cat "$tmp/err")"
+}
+answered --version
+[ "$(cat "$tmp/out")" = "stukotei $version" ] || fail "--version printed '$(cat "$tmp/out")'"
+for args in "--help" "--help --version"; do
+  # shellcheck disable=SC2086 # split on purpose
+  answered $args
+  grep -q "^Использование: stukotei" "$tmp/out" || fail "$args: no usage line"
+  for option in --help --version; do
+    grep -q "^  $option " "$tmp/out" || fail "$args: $option is not explained"
+  done
+done
+for args in "-h" "--helper" "one --help" "-- --version"; do
+  rm -f -- "$report"
+  status=0
+  # shellcheck disable=SC2086
+  env -i PATH="$PATH" STUKOTEI_TEST_REPORT="$report" HOME="$home" "$launcher" $args > /dev/null || status=$?
+  [ "$status" -eq 7 ] || fail "$args: the trainer's exit status did not come through (got $status)"
+  [ "$(sed -n 3p "$report" 2>/dev/null)" = "args=$args" ] || fail "$args: not passed on to the trainer"
+done
 
 # Without HOME or XDG_DATA_HOME there is nowhere to keep the records.
 if env -i PATH="$PATH" STUKOTEI_TEST_REPORT="$report" "$launcher" 2> "$tmp/err"; then
