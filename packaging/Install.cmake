@@ -18,18 +18,13 @@ file(RELATIVE_PATH LAUNCHER_TO_TRAINER ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${stukotei_trainer_dir}/stukotei)
 file(RELATIVE_PATH LAUNCHER_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${stukotei_data_dir})
+list(JOIN STUKOTEI_SOUND_FILES " " LAUNCHER_SOUNDS)
 configure_file(${stukotei_packaging}/stukotei.in ${CMAKE_BINARY_DIR}/packaging/stukotei @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/stukotei DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES
-    ${CMAKE_SOURCE_DIR}/data/Default.txt
-    ${CMAKE_SOURCE_DIR}/data/Records.dat
-    ${CMAKE_SOURCE_DIR}/data/MsgType.wav
-    ${CMAKE_SOURCE_DIR}/data/MsgBack.wav
-    ${CMAKE_SOURCE_DIR}/data/MsgBell.wav
-    ${CMAKE_SOURCE_DIR}/data/Message.wav
-    ${CMAKE_SOURCE_DIR}/data/Auth.wav
-  DESTINATION ${stukotei_data_dir})
+set(stukotei_shipped Default.txt Records.dat ${STUKOTEI_SOUND_FILES})
+list(TRANSFORM stukotei_shipped PREPEND ${CMAKE_SOURCE_DIR}/data/)
+install(FILES ${stukotei_shipped} DESTINATION ${stukotei_data_dir})
 
 install(FILES ${stukotei_packaging}/${stukotei_app_id}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -98,6 +93,7 @@ if(STUKOTEI_TESTS)
       COMMAND ${APPSTREAMCLI} validate --no-net ${stukotei_packaging}/${stukotei_app_id}.metainfo.xml)
   endif()
   add_test(NAME packaging.launcher
-    COMMAND sh ${stukotei_packaging}/test-launcher.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION})
+    COMMAND sh ${stukotei_packaging}/test-launcher.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION}
+      ${STUKOTEI_SOUND_LIST})
   set_tests_properties(packaging.launcher PROPERTIES TIMEOUT 120)
 endif()

@@ -2,11 +2,16 @@
 # Installs the build into a prefix with a blank in its path, puts a stand-in
 # for the trainer that reports where and how it was started, and runs the
 # installed launcher as a user would.
-#   sh test-launcher.sh BUILD_DIR CMAKE VERSION
+#   sh test-launcher.sh BUILD_DIR CMAKE VERSION SOUND_LIST
 set -eu
 build=$1
 cmake=${2:-cmake}
 version=$3
+sounds=$(grep '^[^#]' "$4")
+# shellcheck disable=SC2086 # one word a name
+first_sound=$(set -- $sounds; echo "$1")
+# shellcheck disable=SC2086
+last_sound=$(for sound in $sounds; do :; done; echo "$sound")
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/stukotei-launcher.XXXXXX")
 trap 'rm -rf -- "$tmp"' EXIT
@@ -36,7 +41,7 @@ started_in() { [ "$(sed -n 1p "$report")" = "$1" ] || fail "started in '$(sed -n
 platform_is() { [ "$(sed -n 2p "$report")" = "platform=$1" ] || fail "$(sed -n 2p "$report"), expected platform=$1"; }
 same() { cmp -s -- "$1" "$2" || fail "$1 differs from $2"; }
 
-files="Default.txt Records.dat MsgType.wav MsgBack.wav MsgBell.wav Message.wav Auth.wav"
+files="Default.txt Records.dat $sounds"
 home="$tmp/home of user"
 mkdir -p -- "$home"
 work="$home/.local/share/stukotei"
@@ -53,18 +58,18 @@ printf 'Тюлимон\r\n12500\r\n25\r\n499\r\n' > "$work/Records.dat"
 printf 'своё\r\n' > "$work/Default.txt"
 cp -- "$work/Records.dat" "$tmp/records.user"
 cp -- "$work/Default.txt" "$tmp/default.user"
-rm -- "$work/Auth.wav"
+rm -- "$work/$last_sound"
 run HOME="$home"
 same "$tmp/records.user" "$work/Records.dat"
 same "$tmp/default.user" "$work/Default.txt"
-same "$shipped/Auth.wav" "$work/Auth.wav"
+same "$shipped/$last_sound" "$work/$last_sound"
 
 # An upgrade ships new texts and sounds: they replace the old ones, the records stay.
 printf 'новое\r\n' >> "$shipped/Default.txt"
-printf 'x' >> "$shipped/MsgType.wav"
+printf 'x' >> "$shipped/$first_sound"
 run HOME="$home"
 same "$shipped/Default.txt" "$work/Default.txt"
-same "$shipped/MsgType.wav" "$work/MsgType.wav"
+same "$shipped/$first_sound" "$work/$first_sound"
 same "$tmp/records.user" "$work/Records.dat"
 [ -z "$(find "$work" -name '.*.new')" ] || fail "temporary copies left behind"
 
