@@ -1,5 +1,7 @@
 #include "ui/main/main_window.h"
 
+#include "core/adaptive/history_tallies.h"
+#include "core/history/history_store.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/gauge.h"
 #include "ui/main/training_picture.h"
@@ -137,6 +139,7 @@ TForm1::TForm1()
     Timer1->start();
 
     UserName = cp1251::FromUtf8("Тюлимон");
+    letterTallies = [](const Text& user) { return TalliesFromHistory(history::HistoryFileName, user); };
 
     // Qt's menu bar lies inside the window: the window is the designed client
     // area plus the menu bar, and the window manager adds its frame around it.
