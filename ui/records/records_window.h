@@ -41,6 +41,7 @@ public:
     void reject() override {}
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -50,7 +51,12 @@ private:
 
     RecordBook records;
     QPointer<QWidget> lastFocus;
-    bool positioned = false;  // on the screen, by the first showing
+    // Where the frame's corner goes to centre a window of that outer size.
+    QPoint CentredFrameCorner(const QSize& outer) const;
+    void CheckCentre();
+
+    bool positioned = false;   // on the screen, by the first showing
+    bool checkCentre = false;  // until the first showing is framed
 };
 
 extern TForm3* Form3;

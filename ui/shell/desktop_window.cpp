@@ -146,6 +146,24 @@ private:
 
 bool OnX11() { return Connection() != nullptr; }
 
+std::optional<QMargins> FrameExtents(const QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> margins;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));  // left, right, top, bottom
+    }
+    std::free(reply);
+    return margins;
+}
+
 QIcon TrainerIcon()
 {
     // The resources of a static library are linked in only when named.

@@ -2,8 +2,15 @@
 // Qt's window flags can say. Without X (offscreen, tests) these do nothing.
 #pragma once
 
+#include <QMargins>
+#include <optional>
+
 class QIcon;
 class QWidget;
+
+// The frame the window manager has put around a window, as it tells it
+// (_NET_FRAME_EXTENTS): the visible frame, without invisible resize borders.
+std::optional<QMargins> FrameExtents(const QWidget* window);
 
 // The trainer's icon in the sizes task bars and window lists show; built
 // into the program, so every window has it wherever the program runs from.

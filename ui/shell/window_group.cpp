@@ -43,9 +43,13 @@ bool WindowGroup::eventFilter(QObject* watched, QEvent* event)
             settle.start();
         break;
     case QEvent::MouseButtonPress:
-        // A click on the strip must not leave it over the main window.
+        // A click on the strip must not leave it over the main window:
+        // window managers raise what is clicked.
         if (widget == strip)
-            main->raise();
+            QTimer::singleShot(0, this, [this] {
+                if (main && main->isVisible())
+                    main->raise();
+            });
         break;
     default: break;
     }
@@ -59,8 +63,10 @@ void WindowGroup::MainStateChanged()
             strip->hide();
         return;
     }
-    if (strip && !strip->isVisible() && main->isVisible())
+    if (strip && !strip->isVisible() && main->isVisible()) {
         strip->show();
+        main->raise();
+    }
     // The dialog that went down with the main window comes back with it,
     // and keeps the keys.
     if (QWidget* modal = minimisedModal.data(); modal && modal->isVisible()) {

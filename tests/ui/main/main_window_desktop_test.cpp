@@ -138,6 +138,19 @@ TEST_F(MainWindowTest, F10OpensTheMenuAtItsFirstItemAndEscapeGivesTheKeysBack)
     EXPECT_EQ(State().TypedCount, 0);
     EXPECT_TRUE(State().AwaitingFirstKey);
 
+    // A dialog chosen from the bar: once it closes, the keys are the
+    // training's again, not the menu bar's.
+    WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+    key(Qt::Key_F10);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    key(Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(Form1->focusWidget(), Form1) << "what gets the keys when the window is active again";
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+
     // Alt stays off after the menu was used.
     QTest::keyClick(Form1->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(bar->activeAction(), nullptr);
