@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   # build
   g++ make cmake pkg-config
-  qt6-base-dev libsdl2-mixer-dev libgtest-dev
+  qt6-base-dev libsdl2-dev libgtest-dev
   # Qt's own dialog buttons in Russian
   qt6-translations-l10n
   # fonts loaded from their files at run time

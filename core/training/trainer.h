@@ -11,6 +11,7 @@
 #include "core/text/number_format.h"
 #include "core/text/text.h"
 #include "core/training/line_generator.h"
+#include "core/training/sound_id.h"
 
 #include <array>
 #include <cstdint>
@@ -21,11 +22,6 @@
 constexpr char ErrorMarker = '~';
 constexpr unsigned char KeyBackspace = 8;
 constexpr unsigned char KeyEscape = 27;
-
-enum class SoundId { MsgType, MsgBack, MsgBell, Message, Auth };
-
-// The file of each sound, in the working directory.
-const char* SoundFileName(SoundId sound);
 
 struct TrainingState {
     Text PracticeLine;
