@@ -16,6 +16,8 @@ packages=(
   faketime time
   # start-up benchmark: watches windows map and get drawn from outside (DAMAGE)
   libx11-dev libxdamage-dev
+  # sound benchmark: a sound server with a virtual output, its recorder, XTest key presses
+  pulseaudio pulseaudio-utils libxtst-dev
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging checks
