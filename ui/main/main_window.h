@@ -3,6 +3,7 @@
 // out what they answer.
 #pragma once
 
+#include "core/hints/key_hints.h"
 #include "core/training/trainer.h"
 
 #include <QFont>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class HintBox;
 class QAction;
 class QLabel;
 class QPainter;
@@ -68,6 +70,7 @@ public:
     QAction* N10 = nullptr;  // "Справка"
     QAction* N11 = nullptr;
     QAction* N12 = nullptr;
+    QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -78,6 +81,7 @@ public:
     QLabel* Label7 = nullptr;
     TCGauge* CGauge1 = nullptr;
     QTimer* Timer1 = nullptr;
+    HintBox* Hints = nullptr;
 
 public slots:
     void N3Click();
@@ -127,6 +131,7 @@ private:
     void Perform(const Effects& effects);
     void PlaySound(SoundId sound, bool toEnd);
     void Repaint();
+    void ShowHints();
 
     // Where everything FormPaint draws for the state lies.
     Picture PictureNow() const;
@@ -161,6 +166,7 @@ private:
     bool typedCountStale = false;  // the count is marked for painting but not yet on the screen
 
     QWidget* client = nullptr;  // a Client
+    KeyHints keyHints;
     bool shownBefore = false;
     NamePrompt namePrompt;
     Sleeper sleeper;
