@@ -3,6 +3,7 @@
 // out what they answer.
 #pragma once
 
+#include "core/adaptive/letter_weights.h"
 #include "core/hints/key_hints.h"
 #include "core/training/trainer.h"
 
@@ -55,6 +56,8 @@ public:
     void SetNamePrompt(NamePrompt prompt) { namePrompt = std::move(prompt); }
     void SetSleeper(Sleeper pause) { sleeper = std::move(pause); }
     void SetSoundPlayer(SoundPlayer play) { soundPlayer = std::move(play); }
+    // Where the weak letters are judged from: the user's recent history.
+    void SetLetterTallies(TallySource source) { letterTallies = std::move(source); }
 
     Text UserName;
 
@@ -71,6 +74,7 @@ public:
     QAction* N11 = nullptr;
     QAction* N12 = nullptr;
     QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
+    QAction* WeakLettersOption = nullptr;  // "Упражнения на трудные буквы"
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -79,6 +83,7 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label7 = nullptr;
+    QLabel* WeakLettersLabel = nullptr;  // the drilled letters, above the line
     TCGauge* CGauge1 = nullptr;
     QTimer* Timer1 = nullptr;
     HintBox* Hints = nullptr;
@@ -128,6 +133,8 @@ private:
     void CreateControls();
     void PlaceControls();
     Options CurrentOptions() const;
+    void TakeWeakLetters();
+    void ShowDrilledLetters();
     void Perform(const Effects& effects);
     void PlaySound(SoundId sound, bool toEnd);
     void Repaint();
@@ -171,6 +178,8 @@ private:
     NamePrompt namePrompt;
     Sleeper sleeper;
     SoundPlayer soundPlayer;
+    TallySource letterTallies;
+    std::optional<LetterWeights> letterWeights;  // of the training in progress
 };
 
 extern TForm1* Form1;

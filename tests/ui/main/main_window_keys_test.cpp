@@ -189,7 +189,7 @@ TEST_F(KeysTest, TheHintCoversNothingOfTheWindow)
         EXPECT_EQ(covered, 0) << c.what << ": at " << box.x() << "," << box.y() << " " << box.width() << "x"
                               << box.height();
         for (const QLabel* label : Form1->ClientArea()->findChildren<QLabel*>())
-            EXPECT_FALSE(box.intersects(label->geometry())) << c.what << " " << label->objectName().toStdString();
+            EXPECT_FALSE(label->isVisible() && box.intersects(label->geometry())) << c.what << " " << label->objectName().toStdString();
     }
 }
 
