@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <QString>
 
-#include <exception>
 #include <limits>
 #include <utility>
 
@@ -137,12 +136,7 @@ std::string FormatRecords(const TRecordTable& table)
 
 TRecordTable ReadRecords(const std::string& fileName)
 {
-    std::optional<std::string> content;
-    try {
-        content = ReadWholeFile(fileName);
-    } catch (const std::exception&) {
-        // A directory of that name opens, then fails on the first read.
-    }
+    const std::optional<std::string> content = ReadWholeFile(fileName);
     if (!content)
         throw AppError::CannotOpen(fileName);
     return ParseRecords(*content);

@@ -267,6 +267,14 @@ dir=$(workdir records-is-a-directory Default.txt)
 mkdir "$dir/Records.dat"
 start_failure "$dir" "Cannot open file Records.dat."
 check "records-is-a-directory: the directory is left as it was" test -d "$dir/Records.dat"
+# Nothing but a regular file is read: a FIFO would block the start, a link
+# to /dev/zero would be read without end.
+dir=$(workdir default-is-a-fifo Records.dat)
+mkfifo "$dir/Default.txt"
+start_failure "$dir" "Cannot open file Default.txt."
+dir=$(workdir records-is-dev-zero Default.txt)
+ln -s /dev/zero "$dir/Records.dat"
+start_failure "$dir" "Cannot open file Records.dat."
 dir=$(workdir records-unreadable Default.txt Records.dat)
 chmod 000 "$dir/Records.dat"
 if [ "$(id -u)" -eq 0 ]; then
