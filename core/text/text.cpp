@@ -139,32 +139,33 @@ std::vector<Text> SplitLines(std::string_view content)
     return lines;
 }
 
+std::optional<std::string> ReadOpenFile(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::string content;
+    content.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0)
+            content.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0)
+            return content;
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& fileName)
 {
     // Without O_NONBLOCK a FIFO blocks the open until a writer comes; only a
-    // regular file has an end and a size to read up to (a link to /dev/zero
-    // would be read for ever).
+    // regular file is read, so a link to /dev/zero is not read for ever.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
-    std::optional<std::string> content;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        content.emplace();
-        content->reserve(static_cast<std::size_t>(st.st_size));
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got > 0) {
-                content->append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0) {
-                break;
-            } else if (errno != EINTR) {
-                content.reset();
-                break;
-            }
-        }
-    }
+    auto content = ReadOpenFile(fd);
     ::close(fd);
     return content;
 }

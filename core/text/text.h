@@ -37,3 +37,6 @@ std::vector<Text> SplitLines(std::string_view content);
 // Reads a whole regular file, or returns nothing when it cannot be opened or
 // read or is no regular file (a directory, a FIFO, a device), without waiting.
 std::optional<std::string> ReadWholeFile(const std::string& fileName);
+
+// The same for a file already open: from its current position to its end.
+std::optional<std::string> ReadOpenFile(int fd);

@@ -397,6 +397,8 @@ check "a NUL first in Default.txt: Records.dat untouched" cmp -s "$dir/Records.d
 # the file keeps its content and the program goes on.
 dir=$(workdir records-not-writable "${SHIPPED[@]}")
 if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); else as_user=(); fi
+# A writable file would be rewritten in place.
+chmod 444 "$dir/Records.dat"
 chmod 555 "$dir"
 start_app "$dir" "${as_user[@]}"
 pid=$APP_PID
