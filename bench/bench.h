@@ -7,6 +7,7 @@
 int RulesBenchmark(int keys);
 int KeystrokeBenchmark(int keys);
 int LargeInputsBenchmark(double megabytes, int recordLines);
+int WeakLettersBenchmark(int learners);
 
 // A temporary working directory holding the shipped data files, current for
 // the life of the object.

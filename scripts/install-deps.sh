@@ -6,6 +6,8 @@ packages=(
   # build
   g++ make cmake pkg-config
   qt6-base-dev libsdl2-mixer-dev libgtest-dev
+  # the training history (History.db) and its statistics window's charts
+  libsqlite3-dev qt6-charts-dev
   # Qt's own dialog buttons in Russian
   qt6-translations-l10n
   # fonts loaded from their files at run time
@@ -14,6 +16,8 @@ packages=(
   xvfb xauth openbox xdotool x11-xkb-utils imagemagick
   # end to end: a fixed clock for known practice lines; peak memory for the benchmark
   faketime time
+  # end to end: reads the training back from History.db
+  sqlite3
   # start-up benchmark: watches windows map and get drawn from outside (DAMAGE)
   libx11-dev libxdamage-dev
   # the records tests make the disk fail a sync (strace's fault injection)

@@ -1,5 +1,7 @@
 #include "ui/main/main_window.h"
 
+#include "core/adaptive/history_tallies.h"
+#include "core/history/history_store.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/gauge.h"
 #include "ui/main/training_picture.h"
@@ -137,6 +139,7 @@ TForm1::TForm1()
     Timer1->start();
 
     UserName = cp1251::FromUtf8("Тюлимон");
+    letterTallies = [](const Text& user) { return TalliesFromHistory(history::HistoryFileName, user); };
 
     // Qt's menu bar lies inside the window: the window is the designed client
     // area plus the menu bar, and the window manager adds its frame around it.
@@ -177,6 +180,7 @@ void TForm1::CreateMenu()
     N7 = command("N7", QStringLiteral("Сменить пользователя"));
     N8 = option("N8", QStringLiteral("Отбражать толкю текущуюю букву"), false);
     N9 = option("N9", QStringLiteral("Звук"), true);
+    WeakLettersOption = option("WeakLettersOption", QStringLiteral("Упражнения на трудные буквы"), false);
     N4 = command("N4", QStringLiteral("Рекорды"));
     N11 = command("N11", QStringLiteral("О программе..."));
     N2 = command("N2", QStringLiteral("Выход"));
@@ -185,7 +189,7 @@ void TForm1::CreateMenu()
     bar->addAction(N3);
     bar->addAction(N5);
     QMenu* settings = bar->addMenu(QStringLiteral("Настройка"));
-    settings->addActions({N6, N12, N7, N8, N9});
+    settings->addActions({N6, N12, N7, N8, N9, WeakLettersOption});
     N1 = settings->menuAction();
     N1->setObjectName(QStringLiteral("N1"));
     bar->addAction(N4);
@@ -198,6 +202,7 @@ void TForm1::CreateMenu()
     // A checkable action changes its tick before triggered() is emitted.
     connect(N3, &QAction::triggered, this, &TForm1::N3Click);
     connect(N12, &QAction::triggered, this, &TForm1::N3Click);
+    connect(WeakLettersOption, &QAction::triggered, this, &TForm1::N3Click);
     connect(N5, &QAction::triggered, this, &TForm1::N5Click);
     connect(N7, &QAction::triggered, this, &TForm1::N7Click);
     connect(N8, &QAction::triggered, this, &TForm1::N8Click);
@@ -236,6 +241,10 @@ void TForm1::CreateControls()
     Label5 = label("Label5", QStringLiteral("0"), counter, QColor(255, 255, 0), Qt::AlignRight);
     Label6 = label("Label6", QStringLiteral("0"), MakeFont(Face::ArialBlack, 37, false), white, Qt::AlignRight);
     Label7 = label("Label7", QStringLiteral("Кол-во очков:"), caption, white, Qt::AlignLeft);
+    // In the band above the practice line, clear of the big letter's frame at y 40.
+    WeakLettersLabel = label("WeakLettersLabel", QString(), caption, white, Qt::AlignLeft);
+    WeakLettersLabel->move(8, 14);
+    WeakLettersLabel->hide();
 }
 
 void TForm1::PlaceControls()
@@ -306,6 +315,9 @@ void TForm1::Perform(const Effects& effects)
             break;
         case Kind::ShowRecords: Form3->ShowModal(); break;
         case Kind::NextLine:
+            trainer->Carry(effect, CurrentOptions());
+            ShowDrilledLetters();  // the level may have risen
+            break;
         case Kind::EndTraining: trainer->Carry(effect, CurrentOptions()); break;
         }
     }
@@ -394,7 +406,36 @@ void TForm1::Timer1Timer()
     }
 }
 
-void TForm1::N3Click() { Perform(trainer->N3Click(CurrentOptions())); }
+void TForm1::N3Click()
+{
+    TakeWeakLetters();
+    Perform(trainer->N3Click(CurrentOptions()));
+    ShowDrilledLetters();
+}
+
+// Judged once per training, from the history as it stands at its start;
+// frequent sequences, when ticked too, win.
+void TForm1::TakeWeakLetters()
+{
+    letterWeights.reset();
+    if (WeakLettersOption->isChecked() && !N12->isChecked())
+        letterWeights = WeightsForTraining(letterTallies, UserName);
+    if (letterWeights)
+        generator->DrillWeakLetters(*letterWeights);
+    else
+        generator->MixEvenly();
+}
+
+void TForm1::ShowDrilledLetters()
+{
+    const bool shown = WeakLettersOption->isChecked() && !N12->isChecked();
+    if (shown) {
+        WeakLettersLabel->setText(
+            ToQString(DrilledLettersCaption(letterWeights, LetterCountOfLevel(trainer->State().Level))));
+        WeakLettersLabel->resize(WeakLettersLabel->sizeHint());
+    }
+    WeakLettersLabel->setVisible(shown);
+}
 
 void TForm1::N5Click()
 {

@@ -3,6 +3,7 @@
 // out what they answer.
 #pragma once
 
+#include "core/adaptive/letter_weights.h"
 #include "core/training/trainer.h"
 
 #include <QFont>
@@ -53,6 +54,8 @@ public:
     void SetNamePrompt(NamePrompt prompt) { namePrompt = std::move(prompt); }
     void SetSleeper(Sleeper pause) { sleeper = std::move(pause); }
     void SetSoundPlayer(SoundPlayer play) { soundPlayer = std::move(play); }
+    // Where the weak letters are judged from: the user's recent history.
+    void SetLetterTallies(TallySource source) { letterTallies = std::move(source); }
 
     Text UserName;
 
@@ -68,6 +71,7 @@ public:
     QAction* N10 = nullptr;  // "Справка"
     QAction* N11 = nullptr;
     QAction* N12 = nullptr;
+    QAction* WeakLettersOption = nullptr;  // "Упражнения на трудные буквы"
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -76,6 +80,7 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label7 = nullptr;
+    QLabel* WeakLettersLabel = nullptr;  // the drilled letters, above the line
     TCGauge* CGauge1 = nullptr;
     QTimer* Timer1 = nullptr;
 
@@ -124,6 +129,8 @@ private:
     void CreateControls();
     void PlaceControls();
     Options CurrentOptions() const;
+    void TakeWeakLetters();
+    void ShowDrilledLetters();
     void Perform(const Effects& effects);
     void PlaySound(SoundId sound, bool toEnd);
     void Repaint();
@@ -165,6 +172,8 @@ private:
     NamePrompt namePrompt;
     Sleeper sleeper;
     SoundPlayer soundPlayer;
+    TallySource letterTallies;
+    std::optional<LetterWeights> letterWeights;  // of the training in progress
 };
 
 extern TForm1* Form1;
