@@ -322,4 +322,18 @@ TEST(SavingAfterAFailure, TheUnsavedResultGoesWithTheNextSave)
     EXPECT_EQ(ParseRecords(dir.Read("Records.dat")), With(OldTable(), {kNew, next}));
 }
 
+TEST(SavingThroughALink, SavesTheTargetAndKeepsTheLink)
+{
+    WorkingDirectory dir;
+    std::filesystem::create_directory("shared");
+    dir.Write("shared/Records.dat", FormatRecords(OldTable()));
+    ASSERT_EQ(symlink("shared/Records.dat", "Records.dat"), 0);
+    RecordBook book;
+    book.Load();
+    book.AddResult(kNew.Name, 25, 3);
+    EXPECT_TRUE(std::filesystem::is_symlink("Records.dat"));
+    EXPECT_EQ(dir.Read("shared/Records.dat"), FormatRecords(With(OldTable(), {kNew})));
+    EXPECT_EQ(FilesIn(dir.Path() + "/shared"), kOnlyTheFile);
+}
+
 }  // namespace
