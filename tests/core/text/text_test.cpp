@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,6 +34,7 @@ struct SplitCase {
     std::string content;
     std::vector<Text> lines;
 };
+void PrintTo(const SplitCase& row, std::ostream* out) { *out << row.name; }
 
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
