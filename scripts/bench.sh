@@ -31,7 +31,8 @@ trap x_cleanup EXIT
 x_start 1024x768
 export TZ=UTC
 faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -n1)
-clock=(LD_PRELOAD="$faketime_lib" FAKETIME="2026-01-01 00:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1)
+# The wall clock only; file times stay real (see tests/e2e/run.sh).
+clock=(LD_PRELOAD="$faketime_lib" FAKETIME="2026-01-01 00:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1)
 run_env=(QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy)
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

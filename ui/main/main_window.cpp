@@ -49,7 +49,6 @@ const QColor clBtnHighlight(255, 255, 255);
 const QColor clBtnShadow(160, 160, 160);
 
 constexpr char16_t LeftArrow = u'\u2190';
-constexpr int ErrorGaugeLimit = 40;
 
 std::optional<QString> AskInDialog(QWidget* parent, const QString& current)
 {
@@ -215,7 +214,7 @@ void TForm1::CreateControls()
 {
     CGauge1 = new TCGauge(client);
     CGauge1->setObjectName(QStringLiteral("CGauge1"));
-    CGauge1->SetRange(0, ErrorGaugeLimit);
+    CGauge1->SetRange(0, ErrorLimit);
 
     const auto label = [this](const char* name, const QString& text, const QFont& font, const QColor& colour, Qt::Alignment alignment) {
         auto* l = new QLabel(text, client);

@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 
 TEST(Cp1251, EveryByteSurvivesTheWayToUtf8AndBack)
@@ -28,6 +29,7 @@ struct SplitCase {
     std::string content;
     std::vector<Text> lines;
 };
+void PrintTo(const SplitCase& row, std::ostream* out) { *out << row.name; }
 
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
