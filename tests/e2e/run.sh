@@ -271,6 +271,14 @@ dir=$(workdir records-is-a-directory Default.txt)
 mkdir "$dir/Records.dat"
 start_failure "$dir" "Cannot open file Records.dat."
 check "records-is-a-directory: the directory is left as it was" test -d "$dir/Records.dat"
+# Nothing but a regular file is read: a FIFO would block the start, a link
+# to /dev/zero would be read without end.
+dir=$(workdir default-is-a-fifo Records.dat)
+mkfifo "$dir/Default.txt"
+start_failure "$dir" "Cannot open file Default.txt."
+dir=$(workdir records-is-dev-zero Default.txt)
+ln -s /dev/zero "$dir/Records.dat"
+start_failure "$dir" "Cannot open file Records.dat."
 dir=$(workdir records-unreadable Default.txt Records.dat)
 chmod 000 "$dir/Records.dat"
 if [ "$(id -u)" -eq 0 ]; then
@@ -393,6 +401,8 @@ check "a NUL first in Default.txt: Records.dat untouched" cmp -s "$dir/Records.d
 # the file keeps its content and the program goes on.
 dir=$(workdir records-not-writable "${SHIPPED[@]}")
 if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); else as_user=(); fi
+# A writable file would be rewritten in place.
+chmod 444 "$dir/Records.dat"
 chmod 555 "$dir"
 start_app "$dir" "${as_user[@]}"
 pid=$APP_PID
