@@ -250,10 +250,10 @@ check "and its keys in order, the first one asked for first" equals \
 $(history "SELECT expected FROM keystrokes WHERE seq = 1")" \
     "175 135 39 1 175
 ${LINE[0]:0:1}"
-# Typed 50 ms apart (keys that waited out a pause come at once), with the
+# Typed 25 to 50 ms apart (keys that waited out a pause come at once), with the
 # wall clock stopped: the times come from the steady clock.
 check "timed from the key before, the first one at 0" equals \
-    "$(history "SELECT ms FROM keystrokes WHERE seq = 1"; history "SELECT sum(ms) >= 174 * 40 FROM keystrokes")" \
+    "$(history "SELECT ms FROM keystrokes WHERE seq = 1"; history "SELECT sum(ms) >= 174 * 20 FROM keystrokes")" \
     "0
 1"
 
