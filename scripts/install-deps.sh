@@ -13,13 +13,15 @@ packages=(
   # fonts loaded from their files at run time
   fonts-liberation2 fonts-dejavu-core
   # tests: a real X server, a window manager, real key events
-  xvfb xauth openbox xdotool x11-xkb-utils imagemagick
+  xvfb xauth openbox xdotool x11-xkb-utils x11-utils imagemagick
   # end to end: a fixed clock for known practice lines; peak memory for the benchmark
   faketime time
   # end to end: reads the training back from History.db
   sqlite3
   # start-up benchmark: watches windows map and get drawn from outside (DAMAGE)
   libx11-dev libxdamage-dev
+  # the records tests make the disk fail a sync (strace's fault injection)
+  strace
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging checks

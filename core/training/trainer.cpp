@@ -1,6 +1,7 @@
 #include "core/training/trainer.h"
 
 #include "core/training/arithmetic.h"
+#include "core/training/sound_files.h"
 
 namespace {
 
@@ -22,16 +23,13 @@ Effect Judged(unsigned char expected, unsigned char typed)
 
 }  // namespace
 
+static_assert(SoundFiles.size() == static_cast<std::size_t>(SoundId::Auth) + 1,
+              "data/sounds.list names one file for every SoundId");
+
 const char* SoundFileName(SoundId sound)
 {
-    switch (sound) {
-    case SoundId::MsgType: return "MsgType.wav";
-    case SoundId::MsgBack: return "MsgBack.wav";
-    case SoundId::MsgBell: return "MsgBell.wav";
-    case SoundId::Message: return "Message.wav";
-    case SoundId::Auth: return "Auth.wav";
-    }
-    return "";
+    const auto index = static_cast<std::size_t>(sound);
+    return index < SoundFiles.size() ? SoundFiles[index] : "";
 }
 
 void Trainer::MakeLine(bool newLettersDrill, const Options& options)

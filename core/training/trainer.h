@@ -21,6 +21,8 @@
 constexpr char ErrorMarker = '~';
 constexpr unsigned char KeyBackspace = 8;
 constexpr unsigned char KeyEscape = 27;
+// The errors that end a training; also the error gauge's full scale.
+constexpr std::int32_t ErrorLimit = 40;
 
 enum class SoundId { MsgType, MsgBack, MsgBell, Message, Auth };
 
@@ -46,7 +48,7 @@ struct TrainingState {
 struct Options {
     bool errorCorrection = false;    // N6
     bool frequentSequences = false;  // N12
-    std::int32_t errorLimit = 40;    // CGauge1's MaxValue
+    std::int32_t errorLimit = ErrorLimit;  // CGauge1's MaxValue
 };
 
 // Why a training ended, as its history keeps it.

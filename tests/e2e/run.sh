@@ -41,12 +41,16 @@ for candidate in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/*/
 done
 [ -n "$FAKETIME_LIB" ] || { echo "libfaketime is missing (scripts/install-deps.sh)"; exit 1; }
 
-# A stopped wall clock; timers run on the real monotonic clock.
+# A stopped wall clock; timers run on the real monotonic clock. File times
+# stay real (NO_FAKE_STAT): fontconfig compares them with its cache, and a
+# faked one makes it write the machine's cache anew, run as root, so that
+# the next program with the real clock rescans every font.
 export TZ=UTC
-CLOCK=(LD_PRELOAD="$FAKETIME_LIB" FAKETIME="2026-01-01 00:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1)
+CLOCK=(LD_PRELOAD="$FAKETIME_LIB" FAKETIME="2026-01-01 00:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1)
 SEED=$(env "${CLOCK[@]}" date +%s)
 
-SHIPPED=(Default.txt Records.dat MsgType.wav MsgBack.wav MsgBell.wav Message.wav Auth.wav)
+mapfile -t SOUNDS < <(grep '^[^#]' "$DATA/sounds.list")
+SHIPPED=(Default.txt Records.dat "${SOUNDS[@]}")
 MAIN_TITLE="Тренажер Стукотей"
 NAME_TITLE="Сбор сведеней"
 RECORDS_TITLE="Рекорды"
@@ -277,14 +281,22 @@ start_failure() {
     check "$(basename "$dir"): standard error says \"$message\"" grep -qxF "stukotei: $message" "$dir.err"
 }
 
-dir=$(workdir no-default Records.dat MsgType.wav)
+dir=$(workdir no-default Records.dat "${SOUNDS[@]}")
 start_failure "$dir" "Cannot open file Default.txt."
-dir=$(workdir no-records Default.txt MsgType.wav)
+dir=$(workdir no-records Default.txt "${SOUNDS[@]}")
 start_failure "$dir" "Cannot open file Records.dat."
 dir=$(workdir records-is-a-directory Default.txt)
 mkdir "$dir/Records.dat"
 start_failure "$dir" "Cannot open file Records.dat."
 check "records-is-a-directory: the directory is left as it was" test -d "$dir/Records.dat"
+# Nothing but a regular file is read: a FIFO would block the start, a link
+# to /dev/zero would be read without end.
+dir=$(workdir default-is-a-fifo Records.dat)
+mkfifo "$dir/Default.txt"
+start_failure "$dir" "Cannot open file Default.txt."
+dir=$(workdir records-is-dev-zero Default.txt)
+ln -s /dev/zero "$dir/Records.dat"
+start_failure "$dir" "Cannot open file Records.dat."
 dir=$(workdir records-unreadable Default.txt Records.dat)
 chmod 000 "$dir/Records.dat"
 if [ "$(id -u)" -eq 0 ]; then
@@ -407,6 +419,8 @@ check "a NUL first in Default.txt: Records.dat untouched" cmp -s "$dir/Records.d
 # the file keeps its content and the program goes on.
 dir=$(workdir records-not-writable "${SHIPPED[@]}")
 if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); else as_user=(); fi
+# A writable file would be rewritten in place.
+chmod 444 "$dir/Records.dat"
 chmod 555 "$dir"
 start_app "$dir" "${as_user[@]}"
 pid=$APP_PID

@@ -1,5 +1,7 @@
 #include "ui/main/main_window.h"
 
+#include "core/adaptive/history_tallies.h"
+#include "core/history/history_store.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/gauge.h"
 #include "ui/main/training_picture.h"
@@ -48,7 +50,6 @@ const QColor clBtnHighlight(255, 255, 255);
 const QColor clBtnShadow(160, 160, 160);
 
 constexpr char16_t LeftArrow = u'\u2190';
-constexpr int ErrorGaugeLimit = 40;
 
 std::optional<QString> AskInDialog(QWidget* parent, const QString& current)
 {
@@ -138,6 +139,7 @@ TForm1::TForm1()
     Timer1->start();
 
     UserName = cp1251::FromUtf8("Тюлимон");
+    letterTallies = [](const Text& user) { return TalliesFromHistory(history::HistoryFileName, user); };
 
     // Qt's menu bar lies inside the window: the window is the designed client
     // area plus the menu bar, and the window manager adds its frame around it.
@@ -213,7 +215,7 @@ void TForm1::CreateControls()
 {
     CGauge1 = new TCGauge(client);
     CGauge1->setObjectName(QStringLiteral("CGauge1"));
-    CGauge1->SetRange(0, ErrorGaugeLimit);
+    CGauge1->SetRange(0, ErrorLimit);
 
     const auto label = [this](const char* name, const QString& text, const QFont& font, const QColor& colour, Qt::Alignment alignment) {
         auto* l = new QLabel(text, client);

@@ -5,7 +5,8 @@
 
 #include <QAction>
 #include <QLabel>
-#include <stdexcept>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -97,14 +98,24 @@ TEST_F(MainWindowTest, FrequentSequencesWinOverTheWeakLetters)
 
 TEST_F(MainWindowTest, AnUnreadableHistoryMixesEvenlyAndAlarmsNobody)
 {
-    Form1->SetLetterTallies([](const Text&) -> std::vector<LetterTally> { throw std::runtime_error("database is locked"); });
     Start();
     Form1->WeakLettersOption->trigger();
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(State().PracticeLine.size(), 32u);
-    EXPECT_EQ(Form1->WeakLettersLabel->text(), QStringLiteral("Трудные буквы: нет"));
-    TypeTheLine(State());
-    EXPECT_EQ(State().TypedCount, 32) << "the training goes on";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"no History.db yet", [] {}},
+        {"not a database", [this] { dir.Write("History.db", "just some text, no database"); }},
+        {"a directory", [] { std::filesystem::remove("History.db"); std::filesystem::create_directory("History.db"); }},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        Form1->N3->trigger();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
+        EXPECT_EQ(Form1->WeakLettersLabel->text(), QStringLiteral("Трудные буквы: нет")) << c.what;
+        TypeTheLine(State());
+        EXPECT_EQ(State().TypedCount, 32) << c.what << ": the training goes on";
+    }
 }
 
 TEST_F(MainWindowTest, TheDrilledLettersStandAboveTheLineAndCoverNothingElse)
