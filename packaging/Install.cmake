@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the trainer as a desktop program and packs it as a .deb:
 #   bin/stukotei                      the launcher users start
 #   libexec/stukotei/stukotei         the trainer itself
@@ -11,6 +12,13 @@ set(stukotei_data_dir ${CMAKE_INSTALL_DATADIR}/stukotei)
 set(stukotei_app_id io.github.stukotei)
 
 install(TARGETS stukotei RUNTIME DESTINATION ${stukotei_trainer_dir})
+# A stripped install (cpack, `cmake --install --strip`) also drops the
+# compilers' .comment and .note sections, as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${stukotei_trainer_dir}/stukotei\" COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
 # The launcher finds the trainer and the data relative to itself, so the tree
 # works under any prefix and from a DESTDIR.
@@ -18,19 +26,15 @@ file(RELATIVE_PATH LAUNCHER_TO_TRAINER ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${stukotei_trainer_dir}/stukotei)
 file(RELATIVE_PATH LAUNCHER_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${stukotei_data_dir})
+list(JOIN STUKOTEI_SOUND_FILES " " LAUNCHER_SOUNDS)
 configure_file(${stukotei_packaging}/stukotei.in ${CMAKE_BINARY_DIR}/packaging/stukotei @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/stukotei DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES
-    ${CMAKE_SOURCE_DIR}/data/Default.txt
-    ${CMAKE_SOURCE_DIR}/data/Records.dat
-    ${CMAKE_SOURCE_DIR}/data/MsgType.wav
-    ${CMAKE_SOURCE_DIR}/data/MsgBack.wav
-    ${CMAKE_SOURCE_DIR}/data/MsgBell.wav
-    ${CMAKE_SOURCE_DIR}/data/Message.wav
-    ${CMAKE_SOURCE_DIR}/data/Auth.wav
-  DESTINATION ${stukotei_data_dir})
+set(stukotei_shipped Default.txt Records.dat ${STUKOTEI_SOUND_FILES})
+list(TRANSFORM stukotei_shipped PREPEND ${CMAKE_SOURCE_DIR}/data/)
+install(FILES ${stukotei_shipped} DESTINATION ${stukotei_data_dir})
 
+install(FILES ${stukotei_packaging}/lintian/stukotei DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 install(FILES ${stukotei_packaging}/${stukotei_app_id}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${stukotei_packaging}/${stukotei_app_id}.metainfo.xml
@@ -41,7 +45,7 @@ foreach(size 16 24 32 48 64 128 256)
   install(FILES ${stukotei_packaging}/icons/${size}x${size}/stukotei.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${stukotei_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Debian keeps manual pages and changelogs compressed, reproducibly (-n: no
 # name or time stamp inside).
@@ -97,7 +101,14 @@ if(STUKOTEI_TESTS)
     add_test(NAME packaging.metainfo
       COMMAND ${APPSTREAMCLI} validate --no-net ${stukotei_packaging}/${stukotei_app_id}.metainfo.xml)
   endif()
+  # The shipped binary is hardened: read-only relocations bound at start.
+  if(STUKOTEI_HARDENING AND CMAKE_READELF)
+    add_test(NAME packaging.hardening
+      COMMAND sh -c "\"$0\" -lWd \"$1\" | grep -q GNU_RELRO && \"$0\" -d \"$1\" | grep -q BIND_NOW"
+        ${CMAKE_READELF} $<TARGET_FILE:stukotei>)
+  endif()
   add_test(NAME packaging.launcher
-    COMMAND sh ${stukotei_packaging}/test-launcher.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND})
+    COMMAND sh ${stukotei_packaging}/test-launcher.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION}
+      ${STUKOTEI_SOUND_LIST})
   set_tests_properties(packaging.launcher PROPERTIES TIMEOUT 120)
 endif()

@@ -2,10 +2,16 @@
 # Installs the build into a prefix with a blank in its path, puts a stand-in
 # for the trainer that reports where and how it was started, and runs the
 # installed launcher as a user would.
-#   sh test-launcher.sh BUILD_DIR CMAKE
+#   sh test-launcher.sh BUILD_DIR CMAKE VERSION SOUND_LIST
 set -eu
 build=$1
 cmake=${2:-cmake}
+version=$3
+sounds=$(grep '^[^#]' "$4")
+# shellcheck disable=SC2086 # one word a name
+first_sound=$(set -- $sounds; echo "$1")
+# shellcheck disable=SC2086
+last_sound=$(for sound in $sounds; do :; done; echo "$sound")
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/stukotei-launcher.XXXXXX")
 trap 'rm -rf -- "$tmp"' EXIT
@@ -35,7 +41,7 @@ started_in() { [ "$(sed -n 1p "$report")" = "$1" ] || fail "started in '$(sed -n
 platform_is() { [ "$(sed -n 2p "$report")" = "platform=$1" ] || fail "$(sed -n 2p "$report"), expected platform=$1"; }
 same() { cmp -s -- "$1" "$2" || fail "$1 differs from $2"; }
 
-files="Default.txt Records.dat MsgType.wav MsgBack.wav MsgBell.wav Message.wav Auth.wav"
+files="Default.txt Records.dat $sounds"
 home="$tmp/home of user"
 mkdir -p -- "$home"
 work="$home/.local/share/stukotei"
@@ -52,18 +58,18 @@ printf 'Тюлимон\r\n12500\r\n25\r\n499\r\n' > "$work/Records.dat"
 printf 'своё\r\n' > "$work/Default.txt"
 cp -- "$work/Records.dat" "$tmp/records.user"
 cp -- "$work/Default.txt" "$tmp/default.user"
-rm -- "$work/Auth.wav"
+rm -- "$work/$last_sound"
 run HOME="$home"
 same "$tmp/records.user" "$work/Records.dat"
 same "$tmp/default.user" "$work/Default.txt"
-same "$shipped/Auth.wav" "$work/Auth.wav"
+same "$shipped/$last_sound" "$work/$last_sound"
 
 # An upgrade ships new texts and sounds: they replace the old ones, the records stay.
 printf 'новое\r\n' >> "$shipped/Default.txt"
-printf 'x' >> "$shipped/MsgType.wav"
+printf 'x' >> "$shipped/$first_sound"
 run HOME="$home"
 same "$shipped/Default.txt" "$work/Default.txt"
-same "$shipped/MsgType.wav" "$work/MsgType.wav"
+same "$shipped/$first_sound" "$work/$first_sound"
 same "$tmp/records.user" "$work/Records.dat"
 [ -z "$(find "$work" -name '.*.new')" ] || fail "temporary copies left behind"
 
@@ -91,6 +97,37 @@ ln -s -- "$launcher" "$tmp/linked stukotei"
 launcher="$tmp/linked stukotei"
 run HOME="$home"
 started_in "$work"
+
+# --help and --version are answered without starting the trainer or making
+# its folder; anything else, even a --help further on, goes to the trainer.
+answered() {
+  rm -f -- "$report"
+  status=0
+  env -i PATH="$PATH" STUKOTEI_TEST_REPORT="$report" HOME="$tmp/no home" "$launcher" "$@" \
+    > "$tmp/out" 2> "$tmp/err" || status=$?
+  [ "$status" -eq 0 ] || fail "$*: exit status $status"
+  [ ! -e "$report" ] || fail "$*: the trainer was started"
+  [ ! -e "$tmp/no home" ] || fail "$*: the working folder was made"
+  [ ! -s "$tmp/err" ] || fail "$*: wrote to standard error: $(cat "$tmp/err")"
+}
+answered --version
+[ "$(cat "$tmp/out")" = "stukotei $version" ] || fail "--version printed '$(cat "$tmp/out")'"
+for args in "--help" "--help --version"; do
+  # shellcheck disable=SC2086 # split on purpose
+  answered $args
+  grep -q "^Использование: stukotei" "$tmp/out" || fail "$args: no usage line"
+  for option in --help --version; do
+    grep -q "^  $option " "$tmp/out" || fail "$args: $option is not explained"
+  done
+done
+for args in "-h" "--helper" "one --help" "-- --version"; do
+  rm -f -- "$report"
+  status=0
+  # shellcheck disable=SC2086
+  env -i PATH="$PATH" STUKOTEI_TEST_REPORT="$report" HOME="$home" "$launcher" $args > /dev/null || status=$?
+  [ "$status" -eq 7 ] || fail "$args: the trainer's exit status did not come through (got $status)"
+  [ "$(sed -n 3p "$report" 2>/dev/null)" = "args=$args" ] || fail "$args: not passed on to the trainer"
+done
 
 # Without HOME or XDG_DATA_HOME there is nowhere to keep the records.
 if env -i PATH="$PATH" STUKOTEI_TEST_REPORT="$report" "$launcher" 2> "$tmp/err"; then

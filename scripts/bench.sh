@@ -2,7 +2,9 @@
 # Builds the trainer and its benchmarks and prints the figures:
 #  1. in the process, offscreen: one judged keystroke with the repaints of the
 #     main window and the keyboard window; Default.txt, the generator and
-#     Records.dat on big inputs at 1x, 2x and 4x;
+#     Records.dat on big inputs at 1x, 2x and 4x; the weak-letter drill on
+#     synthetic learners against the even mixing, and its cost with a
+#     History.db of 5 million keystrokes;
 #  2. under Xvfb with openbox, watched from outside: start-up until the
 #     windows are first drawn, and peak memory;
 #  3. whole-process CPU per keystroke while real X key events arrive ten a second;
@@ -25,14 +27,15 @@ app=$build/app/stukotei
 probe=$build/bench/stukotei_map_probe
 
 echo "== in process (offscreen)"
-"$build/bench/stukotei_bench" rules 100000 keystroke 5000 inputs 50 1000000 2>/dev/null
+"$build/bench/stukotei_bench" rules 100000 keystroke 5000 inputs 50 1000000 weak 20 weakhistory 5000000 2>/dev/null
 
 source "$root/tests/e2e/x_session.sh"
 trap x_cleanup EXIT
 x_start 1024x768
 export TZ=UTC
 faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -n1)
-clock=(LD_PRELOAD="$faketime_lib" FAKETIME="2026-01-01 00:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1)
+# The wall clock only; file times stay real (see tests/e2e/run.sh).
+clock=(LD_PRELOAD="$faketime_lib" FAKETIME="2026-01-01 00:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1)
 run_env=(QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy)
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -119,13 +119,16 @@ def chime():
     return out, envelope(n, 0.002, 0.25)
 
 
-SOUNDS = {
-    "MsgType.wav": click,
-    "MsgBack.wav": blip,
-    "MsgBell.wav": line_bell,
-    "Message.wav": buzz,
-    "Auth.wav": chime,
-}
+# In the order of data/sounds.list, which names the files.
+SYNTHS = [click, blip, line_bell, buzz, chime]
+
+
+def sound_names(here):
+    with open(os.path.join(here, "..", "data", "sounds.list"), encoding="ascii") as f:
+        names = [line.strip() for line in f if line.strip() and not line.startswith("#")]
+    if len(names) != len(SYNTHS):
+        sys.exit(f"data/sounds.list names {len(names)} sounds, this script makes {len(SYNTHS)}")
+    return names
 
 
 def write(path, signal, gains):
@@ -144,7 +147,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data")
     os.makedirs(out_dir, exist_ok=True)
-    for name, make in SOUNDS.items():
+    for name, make in zip(sound_names(here), SYNTHS):
         signal, gains = make()
         write(os.path.join(out_dir, name), signal, gains)
         print(f"{name}: {len(signal) / RATE * 1000:.0f} ms")

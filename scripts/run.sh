@@ -10,7 +10,7 @@ bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build" -j"$(nproc 2>/dev/null || echo 2)" --target stukotei
 mkdir -p "$root/run"
-for file in Default.txt MsgType.wav MsgBack.wav MsgBell.wav Message.wav Auth.wav; do
+for file in Default.txt $(grep '^[^#]' "$root/data/sounds.list"); do
   cp -f "$root/data/$file" "$root/run/"
 done
 [ -e "$root/run/Records.dat" ] || cp "$root/data/Records.dat" "$root/run/"

@@ -3,6 +3,8 @@
 #include "core/text/app_error.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 constexpr std::size_t kLineLength = 32;
@@ -35,9 +37,23 @@ Text LineGenerator::MakePracticeLine(int letterCount, bool newLettersDrill, bool
 {
     if (frequentSequences)
         return FrequentSequencesLine();
+    if (weighted && !newLettersDrill && letterCount == 3)
+        return WeightedFirstLevelLine();
     if (newLettersDrill || letterCount == 3)
         return NewLettersDrill(letterCount);
     return MixedLine(letterCount);
+}
+
+void LineGenerator::DrillWeakLetters(const LetterWeights& weights)
+{
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        sum += weights[i];
+        if (sum > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            throw std::invalid_argument("letter weights too large to draw from");
+        weightSums[i + 1] = static_cast<std::uint32_t>(sum);
+    }
+    weighted = true;
 }
 
 Text LineGenerator::FrequentSequencesLine()
@@ -75,7 +91,7 @@ Text LineGenerator::MixedLine(int letterCount)
     for (std::size_t i = 0; i < kLineLength; ++i) {
         ++run;
         if (run < wordEnd) {
-            line += LevelLetters[static_cast<std::size_t>(random.RandomBelow(letterCount))];
+            line += MixedLetter(letterCount);
         } else {
             line += ' ';
             wordEnd = random.NextRandom() % 7 + 1;
@@ -83,4 +99,28 @@ Text LineGenerator::MixedLine(int letterCount)
         }
     }
     return line;
+}
+
+// Level 1 has no words: every character is drawn like the drill's, a space
+// one time in three.
+Text LineGenerator::WeightedFirstLevelLine()
+{
+    Text line = EmptyLine();
+    for (std::size_t i = 0; i < kLineLength; ++i)
+        line += MixedLetter(3);
+    return line;
+}
+
+// The even draw decides between the space and a letter, so the space keeps
+// its share; a letter is then drawn again by weight.
+char LineGenerator::MixedLetter(int letterCount)
+{
+    const std::int32_t even = random.RandomBelow(letterCount);
+    const std::uint32_t total = weightSums[static_cast<std::size_t>(letterCount - 1)];
+    if (!weighted || even == 0 || total == 0)
+        return LevelLetters[static_cast<std::size_t>(even)];
+    const auto drawn = static_cast<std::uint32_t>(random.RandomBelow(static_cast<std::int32_t>(total)));
+    const auto first = weightSums.begin() + 1;
+    const auto position = std::upper_bound(first, first + (letterCount - 1), drawn) - weightSums.begin();
+    return LevelLetters[static_cast<std::size_t>(position)];
 }

@@ -3,6 +3,8 @@
 #include "core/text/text.h"
 #include "core/training/random.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,11 @@
 extern const Text LevelLetters;
 
 inline int LetterCountOfLevel(int level) { return level * 2 + 1; }
+
+// How often each of the 32 letters of LevelLetters (after the space, in
+// teaching order) is drawn relative to the others. Their sum must stay below
+// 2^31, as it is drawn from in one go.
+using LetterWeights = std::array<std::uint32_t, 32>;
 
 // The frequent sequences of Default.txt, one per line, in file order.
 // Throws AppError "Cannot open file <name>" when the file cannot be read.
@@ -26,11 +33,24 @@ public:
 
     const std::vector<Text>& SequenceList() const { return sequences; }
 
+    // From the next line on, the lines that mix all letters learnt so far
+    // (every line at level 1 but a drill) draw their letters by these
+    // weights; the space keeps its share and the words their lengths.
+    void DrillWeakLetters(const LetterWeights& weights);
+    // Back to drawing every letter evenly.
+    void MixEvenly() { weighted = false; }
+    bool DrillsWeakLetters() const { return weighted; }
+
 private:
     Text FrequentSequencesLine();
     Text NewLettersDrill(int letterCount);
     Text MixedLine(int letterCount);
+    Text WeightedFirstLevelLine();
+    char MixedLetter(int letterCount);
 
     Random& random;
     std::vector<Text> sequences;
+    bool weighted = false;
+    // weightSums[k]: the weights of the letters at LevelLetters positions 1..k.
+    std::array<std::uint32_t, 33> weightSums{};
 };

@@ -15,7 +15,13 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +83,65 @@ protected:
     }
 };
 
+// Without its display Qt aborts with a page about platform plugins. A user
+// without X (an ssh session, a wrong DISPLAY) gets one line and status 1
+// instead. Qt's platform messages are held back while the application is
+// made and given out as they came once it stands.
+class DisplayFailureReport {
+public:
+    DisplayFailureReport() { previous = qInstallMessageHandler(&Handle); }
+    ~DisplayFailureReport()
+    {
+        qInstallMessageHandler(previous);
+        GiveOutHeld();
+    }
+    DisplayFailureReport(const DisplayFailureReport&) = delete;
+    DisplayFailureReport& operator=(const DisplayFailureReport&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        std::string category;
+        QString text;
+    };
+
+    static void GiveOutHeld()
+    {
+        for (const Held& message : held) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+            previous(message.type, context, message.text);
+        }
+        held.clear();
+    }
+
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        static const QString noDisplay = QStringLiteral("could not connect to display");
+        const char* category = context.category ? context.category : "";
+        if (type == QtFatalMsg && unreachableDisplay) {
+            const QByteArray display = unreachableDisplay->toLocal8Bit();
+            if (display.isEmpty())
+                std::fprintf(stderr, "stukotei: cannot connect to the X display: DISPLAY is not set\n");
+            else
+                std::fprintf(stderr, "stukotei: cannot connect to the X display \"%s\"\n", display.constData());
+            std::_Exit(1);
+        }
+        if (type != QtFatalMsg && std::strncmp(category, "qt.qpa", 6) == 0) {
+            if (std::strcmp(category, "qt.qpa.xcb") == 0 && text.startsWith(noDisplay))
+                unreachableDisplay = text.mid(noDisplay.size()).trimmed();
+            held.push_back({type, category, text});
+            return;
+        }
+        if (type == QtFatalMsg)
+            GiveOutHeld();
+        previous(type, context, text);
+    }
+
+    static inline QtMessageHandler previous = nullptr;
+    static inline std::optional<QString> unreachableDisplay;
+    static inline std::vector<Held> held;
+};
+
 void PreferX11()
 {
     // Wayland lets no window place itself, and the keyboard window must dock
@@ -91,7 +156,10 @@ void PreferX11()
 int RunTrainer(int argc, char* argv[])
 {
     PreferX11();
-    TApplication app(argc, argv);
+    auto app = [&] {
+        DisplayFailureReport noDisplay;
+        return std::make_unique<TApplication>(argc, argv);
+    }();
     QApplication::setStyle(new TrainerStyle);
     QApplication::setApplicationName(QStringLiteral("stukotei"));
     // Ties the windows to the installed desktop entry (name and icon in the task bar).
@@ -110,7 +178,7 @@ int RunTrainer(int argc, char* argv[])
         Form4 = new TForm4;
         Form4->show();
         PrepareWhileTheNameIsTyped prepare;
-        app.installEventFilter(&prepare);
+        app->installEventFilter(&prepare);
         Form1->show();
         QApplication::exec();
     } catch (...) {

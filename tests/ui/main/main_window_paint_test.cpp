@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -130,6 +132,7 @@ struct GaugeCase {
     int errors;
     bool upperRight, lowerRight, lowerLeft, upperLeft;  // red there
 };
+void PrintTo(const GaugeCase& row, std::ostream* out) { *out << row.errors << " errors"; }
 
 class GaugeTest : public MainWindowTest, public ::testing::WithParamInterface<GaugeCase> {};
 
@@ -156,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, GaugeTest,
                                            GaugeCase{10, true, false, false, false},
                                            GaugeCase{20, true, true, false, false},
                                            GaugeCase{30, true, true, true, false},
-                                           GaugeCase{40, true, true, true, true}));
+                                           GaugeCase{40, true, true, true, true}),
+                         [](const auto& info) { return std::to_string(info.param.errors) + "_errors"; });
 
 TEST(TrainingOverPicture, YellowWordsOnPureBlack)
 {
@@ -199,4 +203,5 @@ TEST_P(PicturePlacementTest, DrawnWithItsBlackLeftOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, PicturePlacementTest,
-                         ::testing::Values(std::pair{702, 101}, std::pair{703, 101}, std::pair{704, 102}));
+                         ::testing::Values(std::pair{702, 101}, std::pair{703, 101}, std::pair{704, 102}),
+                         [](const auto& info) { return "outer_width_" + std::to_string(info.param.first); });

@@ -1,6 +1,7 @@
 // The files in data/ are read byte for byte: an editor or a checkout that
 // turns them into UTF-8 or LF lines, or a sound that starts with a jump,
 // would reach every user.
+#include "core/training/trainer.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -52,17 +53,18 @@ TEST(ShippedData, SequencesAreLowerCaseRussianLinesEndedByCrLf)
 }
 
 struct WavCase {
-    const char* file;
+    SoundId sound;
     int maxMs;
+    std::string file() const { return SoundFileName(sound); }
 };
 
-void PrintTo(const WavCase& wav, std::ostream* out) { *out << wav.file; }
+void PrintTo(const WavCase& wav, std::ostream* out) { *out << wav.file(); }
 
 class ShippedSound : public ::testing::TestWithParam<WavCase> {};
 
 TEST_P(ShippedSound, IsShortMono16BitPcmThatStartsAndEndsInSilence)
 {
-    const std::string wav = Shipped(GetParam().file);
+    const std::string wav = Shipped(GetParam().file());
     ASSERT_GT(wav.size(), 44u);
     auto u16 = [&](std::size_t at) { std::uint16_t v; std::memcpy(&v, wav.data() + at, 2); return v; };
     auto u32 = [&](std::size_t at) { std::uint32_t v; std::memcpy(&v, wav.data() + at, 4); return v; };
@@ -90,10 +92,10 @@ TEST_P(ShippedSound, IsShortMono16BitPcmThatStartsAndEndsInSilence)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, ShippedSound,
-                         ::testing::Values(WavCase{"MsgType.wav", 80}, WavCase{"MsgBack.wav", 150},
-                                           WavCase{"MsgBell.wav", 600}, WavCase{"Message.wav", 300},
-                                           WavCase{"Auth.wav", 1300}),
+                         ::testing::Values(WavCase{SoundId::MsgType, 80}, WavCase{SoundId::MsgBack, 150},
+                                           WavCase{SoundId::MsgBell, 600}, WavCase{SoundId::Message, 300},
+                                           WavCase{SoundId::Auth, 1300}),
                          [](const auto& info) {
-                             std::string name = info.param.file;
+                             const std::string name = info.param.file();
                              return name.substr(0, name.find('.'));
                          });

@@ -40,18 +40,16 @@ private:
     TimePoint now = TimePoint() + 1h;
 };
 
-const char* const kSoundFiles[] = {"MsgType.wav", "MsgBack.wav", "MsgBell.wav", "Message.wav", "Auth.wav"};
-
 void CopySounds(const WorkingDirectory& dir)
 {
-    for (const char* file : kSoundFiles)
-        dir.CopyShipped(file);
+    for (SoundId sound : {SoundId::MsgType, SoundId::MsgBack, SoundId::MsgBell, SoundId::Message, SoundId::Auth})
+        dir.CopyShipped(SoundFileName(sound));
 }
 
 // Length of a shipped sound, from its header (mono 16-bit PCM).
-milliseconds ShippedLength(const char* file)
+milliseconds ShippedLength(SoundId sound)
 {
-    QFile wav(QStringLiteral(STUKOTEI_DATA_DIR "/") + QString::fromLatin1(file));
+    QFile wav(QStringLiteral(STUKOTEI_DATA_DIR "/") + QString::fromLatin1(SoundFileName(sound)));
     EXPECT_TRUE(wav.open(QIODevice::ReadOnly));
     const QByteArray header = wav.read(44);
     std::uint32_t rate = 0, dataBytes = 0;
@@ -76,9 +74,9 @@ TEST(Sound, PlayNeverWaitsAndPlayToEndWaitsForTheWholeSound)
     EXPECT_TRUE(clock.waits.empty());
 
     sound.PlayToEnd(SoundId::Auth);
-    EXPECT_EQ(clock.waits, std::vector<milliseconds>{ShippedLength("Auth.wav")});
+    EXPECT_EQ(clock.waits, std::vector<milliseconds>{ShippedLength(SoundId::Auth)});
     sound.PlayToEnd(SoundId::MsgBell);
-    EXPECT_EQ(clock.waits.back(), ShippedLength("MsgBell.wav"));
+    EXPECT_EQ(clock.waits.back(), ShippedLength(SoundId::MsgBell));
 }
 
 TEST(Sound, WhatCannotBePlayedIsSilenceAtOnce)
@@ -120,17 +118,17 @@ TEST(Sound, AFileThatAppearsLaterIsPlayedThen)
     sound.PlayToEnd(SoundId::MsgBack);
     EXPECT_TRUE(clock.waits.empty());
 
-    dir.CopyShipped("MsgBack.wav");
+    dir.CopyShipped(SoundFileName(SoundId::MsgBack));
     sound.PlayToEnd(SoundId::MsgBack);
-    EXPECT_EQ(clock.waits, std::vector<milliseconds>{ShippedLength("MsgBack.wav")});
+    EXPECT_EQ(clock.waits, std::vector<milliseconds>{ShippedLength(SoundId::MsgBack)});
 }
 
 // A FIFO would block an open for ever; a folder is no sound either.
 TEST(Sound, ASoundFileThatIsNoPlainFileIsSilence)
 {
     WorkingDirectory dir;
-    ASSERT_EQ(mkfifo((dir.Path() + "/Auth.wav").c_str(), 0600), 0);
-    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dir.Path() + "/MsgBell.wav")));
+    ASSERT_EQ(mkfifo((dir.Path() + '/' + SoundFileName(SoundId::Auth)).c_str(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dir.Path() + '/' + SoundFileName(SoundId::MsgBell))));
     TestClock clock;
     Sound sound(clock);
     sound.PlayToEnd(SoundId::Auth);
@@ -242,9 +240,9 @@ TEST(Sound, StartingASoundCutsTheOneStillPlaying)
     const long long heard = played.lastSoundMs - played.onsetMs;
     EXPECT_GT(PeakBetween(played.samples, played.onsetMs, played.onsetMs + 100), 3000)
         << "the first sound must go on while the caller does other things";
-    EXPECT_LT(heard, 300 + ShippedLength("MsgType.wav").count() + 50)
+    EXPECT_LT(heard, 300 + ShippedLength(SoundId::MsgType).count() + 50)
         << "the first sound was still playing after the second started";
-    EXPECT_LT(heard, ShippedLength("Auth.wav").count() - 200);
+    EXPECT_LT(heard, ShippedLength(SoundId::Auth).count() - 200);
     std::cout << "last sound " << heard << " ms after the onset, " << MsOfSample(played.samples.size()) << " ms played\n";
 }
 
@@ -254,8 +252,8 @@ TEST(Sound, PlayToEndReturnsOnlyAfterTheWholeSound)
     ASSERT_EQ(played.exitCode, 0) << played.errors;
     ASSERT_GE(played.onsetMs, 0) << "nothing was played";
     const long long heard = played.lastSoundMs - played.onsetMs;
-    EXPECT_GE(heard, ShippedLength("Auth.wav").count() - 80);
-    std::cout << "heard for " << heard << " ms of " << ShippedLength("Auth.wav").count() << " ms\n";
+    EXPECT_GE(heard, ShippedLength(SoundId::Auth).count() - 80);
+    std::cout << "heard for " << heard << " ms of " << ShippedLength(SoundId::Auth).count() << " ms\n";
 }
 
 // An open device keeps a thread awake even in silence: the device rests
@@ -288,7 +286,7 @@ TEST(Sound, ADeviceThatFailedIsOpenedAgainForALaterSound)
     EXPECT_EQ(played.errors.rfind("stukotei: no sound: ", 0), 0u) << played.errors;
     EXPECT_EQ(std::count(played.errors.begin(), played.errors.end(), '\n'), 1) << played.errors;
     ASSERT_GE(played.onsetMs, 0) << "the sound after the retry was not played";
-    EXPECT_GE(played.lastSoundMs - played.onsetMs, ShippedLength("Auth.wav").count() - 80);
+    EXPECT_GE(played.lastSoundMs - played.onsetMs, ShippedLength(SoundId::Auth).count() - 80);
 }
 
 // ALSA without a card (here: without any device in its configuration)

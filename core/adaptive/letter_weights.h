@@ -1,0 +1,45 @@
+// Lines that drill the learner's own weak letters: how much more often than
+// the others each letter comes up, judged from the learner's recent history.
+#pragma once
+
+#include "core/text/text.h"
+#include "core/training/line_generator.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// What the history says of one letter over its most recent judgements.
+struct LetterTally {
+    unsigned char letter = 0;  // Windows-1251
+    int asked = 0;             // times it was the character to type
+    int missed = 0;            // of those, times a wrong key was pressed
+    int medianCorrectMs = -1;  // median time to a correct press, -1 with none
+};
+
+// The judgements per letter that the weights look back on.
+constexpr int RecentAskedPerLetter = 300;
+// Below this many judgements a letter counts as weak: it is not known yet.
+constexpr int EnoughAskedToJudge = 20;
+
+// A letter's weight in thousandths: 1000 for one that is never missed and as
+// quick as the learner's typical letter, more the more often it is missed and
+// the slower it is pressed, never 0. Nothing when the history knows none of
+// the letters: the lines are then mixed evenly, as without it.
+std::optional<LetterWeights> WeightsFromTallies(const std::vector<LetterTally>& tallies);
+
+// The letters of the level (`letterCount` as the generator takes it) that are
+// drilled clearly more than the rest, heaviest first, at most five.
+Text DrilledLetters(const LetterWeights& weights, int letterCount);
+
+// The band above the practice line: "Трудные буквы: ш щ ж", or "... нет"
+// while no letter stands out (or there is no history yet).
+Text DrilledLettersCaption(const std::optional<LetterWeights>& weights, int letterCount);
+
+// Where the tallies of a user come from; it may throw when the history
+// cannot be read.
+using TallySource = std::function<std::vector<LetterTally>(const Text& user)>;
+
+// The weights for a training that starts now. A history that is missing,
+// empty or unreadable gives none: the even mixing, and nothing to report.
+std::optional<LetterWeights> WeightsForTraining(const TallySource& source, const Text& user);

@@ -1,0 +1,129 @@
+// Every training kept: History.db, an SQLite database beside Records.dat.
+//
+// Others read this file too (teachers, scripts), so the tables `trainings`
+// and `keystrokes` and their columns are a contract: add, never rename.
+// The schema version lives in PRAGMA user_version; a file of a newer
+// version, or one that is not a database, is never written to.
+#pragma once
+
+#include "core/text/text.h"
+#include "core/training/trainer.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace history {
+
+constexpr const char* HistoryFileName = "History.db";
+// The schema this build writes and understands.
+constexpr int SchemaVersion = 1;
+// How long a write waits for another trainer holding the lock.
+constexpr int BusyTimeoutMs = 5000;
+
+using ::EndReason;
+// As stored in trainings.end_reason: errors, new_training, level, frequent_switch, exit.
+const char* EndReasonName(EndReason reason);
+
+// One judged key. Bytes are Windows-1251; Backspace is 8.
+struct Keystroke {
+    unsigned char expected = 0;
+    unsigned char typed = 0;
+    std::int32_t ms = 0;  // since the previous judged key, 0 for the first
+    bool correct = false;
+};
+
+struct TrainingRecord {
+    Text user;                  // Windows-1251, stored as UTF-8
+    std::string startedAt;      // ISO 8601 local time with offset
+    std::string endedAt;
+    std::int32_t seconds = 0;   // ElapsedSeconds
+    std::int32_t typed = 0;     // TypedCount
+    std::int32_t errors = 0;    // ErrorCount
+    std::int64_t speed = 0;     // as the record table computes them, 0 when seconds is 0
+    std::int64_t score = 0;
+    std::int32_t levelStart = 1;
+    std::int32_t levelEnd = 1;
+    bool frequent = false;      // mode: frequent sequences instead of letters
+    bool errorCorrection = false;
+    EndReason reason = EndReason::Exit;
+    std::vector<Keystroke> keys;
+};
+
+// Why the history cannot be used.
+class HistoryError : public std::runtime_error {
+public:
+    enum class Problem {
+        Missing,      // no History.db yet (only when opened for reading)
+        NotDatabase,  // not an SQLite database, or damaged
+        Unreadable,   // permissions, a directory, an I/O error
+        NewerSchema,  // written by a newer trainer
+        Locked,       // another trainer held it longer than the busy timeout
+        Full,         // the disk is full
+    };
+    HistoryError(Problem problem, const std::string& detail) : std::runtime_error(detail), problem(problem) {}
+    Problem What() const { return problem; }
+
+private:
+    Problem problem;
+};
+
+class HistoryStore {
+public:
+    enum class Access { Read, Write };
+
+    // Read: the file must exist; nothing is created or changed.
+    // Write: creates the file or brings an older schema up to date.
+    // Throws HistoryError.
+    HistoryStore(const std::string& path, Access access);
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    // The training and its keystrokes, in one transaction; returns its id.
+    // Throws HistoryError and leaves the file as it was.
+    std::int64_t Add(const TrainingRecord& training);
+
+    sqlite3* Handle() const { return db; }
+    // Throws HistoryError for a result code that is not a success.
+    void Check(int resultCode) const;
+
+private:
+    void Migrate();
+
+    sqlite3* db = nullptr;
+};
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(const HistoryStore& store, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, std::int64_t value);
+    Statement& Bind(int index, const std::string& utf8);
+    // True while there is a row.
+    bool Step();
+    void Reset();
+    std::int64_t Int(int column) const;
+    long double Real(int column) const;
+    std::string String(int column) const;
+    bool IsNull(int column) const;
+
+private:
+    const HistoryStore& store;
+    sqlite3_stmt* statement = nullptr;
+};
+
+// A character of a keystroke as stored: UTF-8, Backspace as "\b".
+std::string StoredChar(unsigned char byte);
+// Back to the Windows-1251 byte; 0 when it is not one character.
+unsigned char CharFromStored(const std::string& utf8);
+
+}  // namespace history

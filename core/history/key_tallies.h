@@ -1,0 +1,24 @@
+// How each character has gone lately, for lines that drill the weak ones.
+#pragma once
+
+#include "core/history/history_store.h"
+#include "core/text/text.h"
+
+#include <vector>
+
+namespace history {
+
+struct KeyTally {
+    unsigned char expected;  // Windows-1251; 8 is the Backspace that erases an error marker
+    int asked;               // judgements counted, at most lastAskedPerKey
+    int missed;              // of them wrong
+    int medianCorrectMs;     // from the previous key, correct ones only; -1 if none
+};
+
+// Per expected character, over its most recent `lastAskedPerKey` judgements
+// by `user` (Windows-1251), in byte order of the character. The first key of
+// a training has no previous key and counts for `asked` and `missed` only.
+// Throws HistoryError.
+std::vector<KeyTally> RecentKeyTallies(const HistoryStore& store, const Text& user, int lastAskedPerKey);
+
+}  // namespace history

@@ -1,0 +1,109 @@
+#include "core/adaptive/letter_weights.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+unsigned char L(const char* utf8) { return static_cast<unsigned char>(W(utf8).at(0)); }
+
+std::uint32_t WeightOf(const LetterWeights& weights, const char* utf8)
+{
+    return weights[LevelLetters.find(W(utf8)) - 1];
+}
+
+}  // namespace
+
+TEST(WeightsFromTallies, GrowWithMissesAndSlownessAndTreatTheUnknownAsWeak)
+{
+    // The typical time is the middle of the known letters' medians: 300 ms.
+    const std::vector<LetterTally> history = {
+        {L("а"), 100, 0, 300},    // never missed, typical time
+        {L("р"), 100, 0, 300},
+        {L("к"), 100, 0, 300},
+        {L("о"), 100, 10, 300},   // missed one time in ten
+        {L("в"), 100, 0, 600},    // twice as slow as typical
+        {L("л"), 5, 0, 300},      // too few judgements to tell
+        {L("д"), 100, 100, -1},   // missed every time, so never pressed right
+        {L("ф"), 100, 0, 5000},   // very slow: counts as four times typical
+        {L("ж"), 40, 4, 900},     // missed and slow
+        {' ', 500, 50, 200},      // the space and characters of no level are not letters
+        {'~', 10, 10, 100},
+    };
+    const std::optional<LetterWeights> weights = WeightsFromTallies(history);
+    ASSERT_TRUE(weights);
+    const std::pair<const char*, std::uint32_t> expected[] = {
+        {"а", 1000}, {"о", 3000}, {"в", 3000}, {"л", 6000}, {"д", 21000}, {"ф", 7000}, {"ж", 7000},
+        {"ы", 6000},  // never asked
+        {"ъ", 6000},
+    };
+    for (const auto& [letter, weight] : expected)
+        EXPECT_EQ(WeightOf(*weights, letter), weight) << letter;
+    for (std::uint32_t weight : *weights)
+        EXPECT_GT(weight, 0u);
+}
+
+TEST(WeightsFromTallies, AHistoryOfNoLetterGivesTheEvenMixing)
+{
+    EXPECT_FALSE(WeightsFromTallies({}));
+    EXPECT_FALSE(WeightsFromTallies({{' ', 300, 3, 150}, {L("а"), 0, 0, -1}}));
+}
+
+TEST(WeightsFromTallies, LettersNotKnownYetSetNoTypicalTime)
+{
+    // Only unknown letters have times: slowness cannot be judged, misses still count.
+    const auto weights = WeightsFromTallies({{L("а"), 10, 0, 900}, {L("о"), 10, 10, 200}});
+    ASSERT_TRUE(weights);
+    EXPECT_EQ(WeightOf(*weights, "а"), 6000u);
+    EXPECT_EQ(WeightOf(*weights, "о"), 21000u);
+}
+
+TEST(DrilledLettersCaption, NamesTheLevelsClearlyHeavierLettersHeaviestFirst)
+{
+    LetterWeights even{};
+    even.fill(1000);
+    LetterWeights one = even;
+    one[LevelLetters.find(W("ж")) - 1] = 21000;
+    one[LevelLetters.find(W("ш")) - 1] = 30000;  // not learnt yet at level 4
+    LetterWeights many = even;
+    for (const auto& [letter, weight] : {std::pair{"а", 3000}, {"о", 1400}, {"щ", 9000}, {"ч", 3000}, {"ш", 5000},
+                                         {"ц", 3000}, {"ы", 3000}, {"ъ", 2000}})
+        many[LevelLetters.find(W(letter)) - 1] = static_cast<std::uint32_t>(weight);
+
+    const struct {
+        const char* what;
+        std::optional<LetterWeights> weights;
+        int level;
+        const char* caption;
+    } cases[] = {
+        {"no history", std::nullopt, 4, "Трудные буквы: нет"},
+        {"every letter alike", even, 16, "Трудные буквы: нет"},
+        {"nothing weighs anything", LetterWeights{}, 16, "Трудные буквы: нет"},
+        {"one letter missed", one, 4, "Трудные буквы: ж"},
+        {"a heavy letter beyond the level", one, 10, "Трудные буквы: ш ж"},
+        {"the five heaviest, ties in teaching order", many, 16, "Трудные буквы: щ ш а ы ц"},
+        {"a little heavier is not named", many, 1, "Трудные буквы: а"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cp1251::ToUtf8(DrilledLettersCaption(c.weights, LetterCountOfLevel(c.level))), c.caption) << c.what;
+}
+
+TEST(WeightsForTraining, AnUnreadableOrMissingHistoryGivesTheEvenMixing)
+{
+    const Text user = W("Маша");
+    EXPECT_FALSE(WeightsForTraining(nullptr, user));
+    EXPECT_FALSE(WeightsForTraining([](const Text&) -> std::vector<LetterTally> { throw std::runtime_error("locked"); },
+                                    user));
+    Text asked;
+    const auto weights = WeightsForTraining(
+        [&](const Text& who) {
+            asked = who;
+            return std::vector<LetterTally>{{L("о"), 50, 25, 400}};
+        },
+        user);
+    EXPECT_EQ(asked, user);
+    ASSERT_TRUE(weights);
+    EXPECT_EQ(WeightOf(*weights, "о"), 11000u);
+}

@@ -1,0 +1,293 @@
+#include "core/history/history_store.h"
+#include "core/history/key_tallies.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace history;
+
+namespace {
+
+// Keys as "expected typed ms" triples: "аа120 ас80" is а right after 120 ms,
+// then а asked and с typed 80 ms later.
+std::vector<Keystroke> Keys(std::initializer_list<std::tuple<const char*, const char*, int>> keys)
+{
+    std::vector<Keystroke> out;
+    for (const auto& [expected, typed, ms] : keys) {
+        const Text e = W(expected), t = W(typed);
+        out.push_back({static_cast<unsigned char>(e.at(0)), static_cast<unsigned char>(t.at(0)), ms, e == t});
+    }
+    return out;
+}
+
+TrainingRecord Training(const char* user, std::vector<Keystroke> keys)
+{
+    TrainingRecord training;
+    training.user = W(user);
+    training.startedAt = "2026-12-22T10:00:00+03:00";
+    training.endedAt = "2026-12-22T10:01:00+03:00";
+    training.keys = std::move(keys);
+    for (const Keystroke& key : training.keys)
+        (key.correct ? training.typed : training.errors) += 1;
+    return training;
+}
+
+// One query's rows as text, "|" between columns and "; " between rows.
+std::string Query(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    std::string out;
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        if (!out.empty())
+            out += "; ";
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            out += (i ? "|" : "") + std::string(text ? text : "NULL");
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return out;
+}
+
+void Exec(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+class HistoryStoreTest : public ::testing::Test {
+protected:
+    WorkingDirectory dir;
+    const std::string path = dir.Path() + "/" + HistoryFileName;
+};
+
+TEST_F(HistoryStoreTest, KeepsATrainingWithItsKeystrokesInOrder)
+{
+    TrainingRecord training = Training("Тюлимон", Keys({{"а", "а", 0}, {"о", "щ", 95}, {"о", "\b", 40}, {"о", "о", 210}}));
+    training.seconds = 3;
+    training.speed = 40;
+    training.score = 180;
+    training.levelStart = 2;
+    training.levelEnd = 3;
+    training.frequent = true;
+    training.errorCorrection = true;
+    training.reason = EndReason::FrequentSwitch;
+    {
+        HistoryStore store(path, HistoryStore::Access::Write);
+        EXPECT_EQ(store.Add(training), 1);
+    }
+    EXPECT_EQ(Query(path, "PRAGMA user_version"), std::to_string(SchemaVersion));
+    EXPECT_EQ(Query(path, "SELECT user, started_at, ended_at, seconds, typed, errors, speed, score, level_start,"
+                          " level_end, mode, error_correction, end_reason FROM trainings"),
+              "Тюлимон|2026-12-22T10:00:00+03:00|2026-12-22T10:01:00+03:00|3|2|2|40|180|2|3|frequent|1|"
+              "frequent_switch");
+    EXPECT_EQ(Query(path, "SELECT training_id, seq, expected, typed, ms, correct FROM keystrokes ORDER BY seq"),
+              "1|1|а|а|0|1; 1|2|о|щ|95|0; 1|3|о|\b|40|0; 1|4|о|о|210|1");
+}
+
+TEST_F(HistoryStoreTest, EveryEndReasonHasItsStoredName)
+{
+    const std::pair<EndReason, const char*> rows[] = {
+        {EndReason::Errors, "errors"},         {EndReason::NewTraining, "new_training"},
+        {EndReason::Level, "level"},           {EndReason::FrequentSwitch, "frequent_switch"},
+        {EndReason::Exit, "exit"},
+    };
+    for (const auto& [reason, name] : rows)
+        EXPECT_STREQ(EndReasonName(reason), name);
+}
+
+// What the trainer finds in place of a history it can use: the problem it
+// reports, and the file exactly as it was.
+TEST_F(HistoryStoreTest, NeverWritesOverAFileItCannotUse)
+{
+    using Problem = HistoryError::Problem;
+    struct Row {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        Problem problem;
+    };
+    const Row rows[] = {
+        {"text, not a database", [](const std::string& p) { std::ofstream(p) << std::string(3000, 'x'); },
+         Problem::NotDatabase},
+        {"a damaged header",
+         [](const std::string& p) {
+             Exec(p, "CREATE TABLE t(x)");
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(0);
+             f << "SQLite formot 3";
+         },
+         Problem::NotDatabase},
+        {"a newer schema", [](const std::string& p) { Exec(p, "CREATE TABLE trainings(id); PRAGMA user_version = 7"); },
+         Problem::NewerSchema},
+        {"somebody else's database", [](const std::string& p) { Exec(p, "CREATE TABLE notes(text)"); },
+         Problem::NotDatabase},
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }, Problem::Unreadable},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, Problem::Unreadable},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(path);
+        row.make(path);
+        const std::string before = std::filesystem::is_regular_file(path) ? dir.Read(HistoryFileName) : "";
+        for (const auto access : {HistoryStore::Access::Write, HistoryStore::Access::Read}) {
+            try {
+                HistoryStore store(path, access);
+                store.Add(Training("Тюлимон", Keys({{"а", "а", 0}})));
+                ADD_FAILURE() << "opened";
+            } catch (const HistoryError& error) {
+                EXPECT_EQ(error.What(), row.problem) << error.what();
+            }
+        }
+        if (std::filesystem::is_regular_file(path)) {
+            EXPECT_EQ(dir.Read(HistoryFileName), before);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+    }
+}
+
+TEST_F(HistoryStoreTest, ReadingAMissingHistoryCreatesNothing)
+{
+    try {
+        HistoryStore store(path, HistoryStore::Access::Read);
+        ADD_FAILURE() << "opened";
+    } catch (const HistoryError& error) {
+        EXPECT_EQ(error.What(), HistoryError::Problem::Missing);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(HistoryStoreTest, AWriteWaitsForAnotherTrainersLockAndGivesUpWithoutAHalfWrittenTraining)
+{
+    { HistoryStore(path, HistoryStore::Access::Write); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // Released within the busy timeout: the write goes in.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    HistoryStore store(path, HistoryStore::Access::Write);
+    EXPECT_NO_THROW(store.Add(Training("Тюлимон", Keys({{"а", "а", 0}}))));
+    release.join();
+
+    // Held past it: the write reports the lock and leaves nothing behind.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(store.Handle(), 100);
+    try {
+        store.Add(Training("Тюлимон", Keys({{"о", "о", 0}})));
+        ADD_FAILURE() << "written";
+    } catch (const HistoryError& error) {
+        EXPECT_EQ(error.What(), HistoryError::Problem::Locked);
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(Query(path, "SELECT count(*) FROM trainings"), "1");
+    EXPECT_EQ(Query(path, "SELECT count(*) FROM keystrokes"), "1");
+}
+
+constexpr int KeysPerTraining = 300;
+
+// A child process that adds `count` trainings of KeysPerTraining keys (for
+// ever when count is 0); exits 0 when all went in.
+pid_t WriteInChild(const std::string& path, const char* user, int count)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    try {
+        HistoryStore store(path, HistoryStore::Access::Write);
+        std::vector<Keystroke> keys(KeysPerTraining, Keystroke{0xE0, 0xE0, 100, true});
+        for (int i = 0; count == 0 || i < count; ++i)
+            store.Add(Training(user, keys));
+        _exit(0);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", user, error.what());
+        _exit(1);
+    }
+}
+
+TEST_F(HistoryStoreTest, TwoTrainersWritingAtOnceBothGetEveryTrainingIn)
+{
+    const pid_t first = WriteInChild(path, "Первый", 40);
+    const pid_t second = WriteInChild(path, "Второй", 40);
+    for (const pid_t pid : {first, second}) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Query(path, "SELECT user, count(*) FROM trainings GROUP BY user ORDER BY user"),
+              "Второй|40; Первый|40");
+    EXPECT_EQ(Query(path, "SELECT count(*) FROM keystrokes"), std::to_string(80 * KeysPerTraining));
+}
+
+TEST_F(HistoryStoreTest, AKillWhileWritingLeavesAValidHistoryOfWholeTrainings)
+{
+    const pid_t writer = WriteInChild(path, "Тюлимон", 0);
+    // Until a few trainings are in, then in the middle of the next ones.
+    for (int i = 0; i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (std::filesystem::exists(path) && Query(path, "SELECT count(*) >= 5 FROM trainings") == "1")
+            break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(7));
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+
+    // The journal left behind is rolled back by the next one to open the file.
+    { HistoryStore store(path, HistoryStore::Access::Write); }
+    EXPECT_EQ(Query(path, "PRAGMA integrity_check"), "ok");
+    EXPECT_GE(std::stoi(Query(path, "SELECT count(*) FROM trainings")), 5);
+    EXPECT_EQ(Query(path, "SELECT count(*) FROM trainings WHERE (SELECT count(*) FROM keystrokes"
+                          " WHERE training_id = trainings.id) <> " + std::to_string(KeysPerTraining)),
+              "0");
+}
+
+// Two users; Тюлимон's trainings oldest first. The tallies look at the
+// newest judgements only, and time only keys typed right after another key.
+TEST_F(HistoryStoreTest, RecentKeyTalliesCountTheNewestJudgementsOfOneUser)
+{
+    HistoryStore store(path, HistoryStore::Access::Write);
+    store.Add(Training("Тюлимон", Keys({{"а", "ы", 0}, {"а", "ы", 900}, {"о", "о", 700}})));
+    store.Add(Training("Гость", Keys({{"а", "а", 0}, {"а", "а", 10}, {"а", "а", 10}, {"д", "д", 5}})));
+    store.Add(Training("Тюлимон", Keys({{"а", "а", 0}, {"а", "а", 300}, {"о", "л", 100}, {"а", "а", 100},
+                                        {"\b", "\b", 50}, {"а", "а", 200}})));
+
+    const auto text = [](const std::vector<KeyTally>& tallies) {
+        std::string out;
+        for (const KeyTally& t : tallies)
+            out += StoredChar(t.expected) + " " + std::to_string(t.asked) + "/" + std::to_string(t.missed) + " " +
+                   std::to_string(t.medianCorrectMs) + "; ";
+        return out;
+    };
+    // The newest four а are all right, timed 300, 100, 200 (the first key of
+    // a training has no time); о was missed last, right once before.
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 4)), "\b 1/0 50; а 4/0 200; о 2/1 700; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 6)), "\b 1/0 50; а 6/2 200; о 2/1 700; ");
+    // Even counts take the mean of the middle two.
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 2)), "\b 1/0 50; а 2/0 150; о 2/1 700; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Гость"), 100)), "а 3/0 10; д 1/0 5; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Никто"), 100)), "");
+}
+
+}  // namespace
