@@ -1,6 +1,7 @@
 // The two readers of big files and the generator on a big sequence list, each
 // at 1x, 2x and 4x of its size: the time must double with the size (a ratio
-// near 2), never quadruple.
+// near 2), never quadruple. Loading Default.txt is also measured for memory:
+// its peak and what it keeps, against the file's size.
 #include "bench/bench.h"
 
 #include "core/records/record_table.h"
