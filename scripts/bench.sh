@@ -3,7 +3,8 @@
 #  1. in the process, offscreen: one judged keystroke with the repaints of the
 #     main window and the keyboard window; Default.txt, the generator and
 #     Records.dat on big inputs at 1x, 2x and 4x; the weak-letter drill on
-#     synthetic learners against the even mixing;
+#     synthetic learners against the even mixing, and its cost with a
+#     History.db of 5 million keystrokes;
 #  2. under Xvfb with openbox, watched from outside: start-up until the
 #     windows are first drawn, and peak memory;
 #  3. whole-process CPU per keystroke while real X key events arrive ten a second.
@@ -23,7 +24,7 @@ app=$build/app/stukotei
 probe=$build/bench/stukotei_map_probe
 
 echo "== in process (offscreen)"
-"$build/bench/stukotei_bench" rules 100000 keystroke 5000 inputs 50 1000000 weak 20 2>/dev/null
+"$build/bench/stukotei_bench" rules 100000 keystroke 5000 inputs 50 1000000 weak 20 weakhistory 5000000 2>/dev/null
 
 source "$root/tests/e2e/x_session.sh"
 trap x_cleanup EXIT

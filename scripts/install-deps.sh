@@ -20,6 +20,8 @@ packages=(
   sqlite3
   # start-up benchmark: watches windows map and get drawn from outside (DAMAGE)
   libx11-dev libxdamage-dev
+  # the records tests make the disk fail a sync (strace's fault injection)
+  strace
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging checks

@@ -242,6 +242,24 @@ xdotool key Escape
 wait_exit "$pid" 30
 check "Escape ends the program with exit code 0" exited_cleanly "$dir"
 check "nothing more is written to Records.dat after the training" cmp -s "$dir/Records.dat" "$X_TMP/Records.after"
+# The training is kept in History.db with every judged key: 96 right, 40
+# wrong and 39 Backspaces that erased a marker; the keys after its end and
+# Escape are none.
+history() { sqlite3 -batch -noheader -separator ' ' "$dir/History.db" "$1"; }
+check "History.db holds the training, ended by its errors" equals \
+    "$(history "SELECT user, typed, errors, mode, error_correction, end_reason, level_start, started_at FROM trainings")" \
+    "Проверка 96 40 letters 0 errors 1 2026-01-01T00:00:00+00:00"
+check "and its keys in order, the first one asked for first" equals \
+    "$(history "SELECT count(*), sum(correct), sum(expected = char(8)), min(seq), max(seq) FROM keystrokes")
+$(history "SELECT expected FROM keystrokes WHERE seq = 1")" \
+    "175 135 39 1 175
+${LINE[0]:0:1}"
+# Typed 25 to 50 ms apart (keys that waited out a pause come at once), with the
+# wall clock stopped: the times come from the steady clock.
+check "timed from the key before, the first one at 0" equals \
+    "$(history "SELECT ms FROM keystrokes WHERE seq = 1"; history "SELECT sum(ms) >= 174 * 20 FROM keystrokes")" \
+    "0
+1"
 
 ################################################################################
 echo "# Start-up failures: an error box, a line on standard error, exit code 0"
@@ -271,6 +289,14 @@ dir=$(workdir records-is-a-directory Default.txt)
 mkdir "$dir/Records.dat"
 start_failure "$dir" "Cannot open file Records.dat."
 check "records-is-a-directory: the directory is left as it was" test -d "$dir/Records.dat"
+# Nothing but a regular file is read: a FIFO would block the start, a link
+# to /dev/zero would be read without end.
+dir=$(workdir default-is-a-fifo Records.dat)
+mkfifo "$dir/Default.txt"
+start_failure "$dir" "Cannot open file Default.txt."
+dir=$(workdir records-is-dev-zero Default.txt)
+ln -s /dev/zero "$dir/Records.dat"
+start_failure "$dir" "Cannot open file Records.dat."
 dir=$(workdir records-unreadable Default.txt Records.dat)
 chmod 000 "$dir/Records.dat"
 if [ "$(id -u)" -eq 0 ]; then
@@ -393,6 +419,8 @@ check "a NUL first in Default.txt: Records.dat untouched" cmp -s "$dir/Records.d
 # the file keeps its content and the program goes on.
 dir=$(workdir records-not-writable "${SHIPPED[@]}")
 if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); else as_user=(); fi
+# A writable file would be rewritten in place.
+chmod 444 "$dir/Records.dat"
 chmod 555 "$dir"
 start_app "$dir" "${as_user[@]}"
 pid=$APP_PID

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,7 +201,7 @@ void TForm1::CreateMenu()
 
     // A checkable action changes its tick before triggered() is emitted.
     connect(N3, &QAction::triggered, this, &TForm1::N3Click);
-    connect(N12, &QAction::triggered, this, &TForm1::N3Click);
+    connect(N12, &QAction::triggered, this, [this] { StartTraining(EndReason::FrequentSwitch); });
     connect(WeakLettersOption, &QAction::triggered, this, &TForm1::N3Click);
     connect(N5, &QAction::triggered, this, &TForm1::N5Click);
     connect(N7, &QAction::triggered, this, &TForm1::N7Click);
@@ -318,6 +319,15 @@ void TForm1::Perform(const Effects& effects)
             ShowDrilledLetters();  // the level may have risen
             break;
         case Kind::EndTraining: trainer->Carry(effect, CurrentOptions()); break;
+        case Kind::JudgedKey:
+            trainingLog.Judged(effect, trainer->State().Level, CurrentOptions(),
+                               clock ? clock() : history::Moment::Now());
+            break;
+        case Kind::RecordTraining:
+            // Handed to the writer's thread: the end of a training never waits for the disk.
+            if (auto training = trainingLog.Finish(effect, UserName, clock ? clock() : history::Moment::Now()))
+                historyWriter.Submit(std::move(*training));
+            break;
         }
     }
     if (std::exchange(typedCountStale, false))
@@ -380,6 +390,13 @@ void TForm1::showEvent(QShowEvent* event)
     N3->trigger();
 }
 
+// However the window is closed, the training in progress is kept.
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    Perform(trainer->Leave(EndReason::Exit));
+    QMainWindow::closeEvent(event);
+}
+
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
     // Shift alone, arrows and the like carry no text; a character the code
@@ -405,10 +422,12 @@ void TForm1::Timer1Timer()
     }
 }
 
-void TForm1::N3Click()
+void TForm1::N3Click() { StartTraining(EndReason::NewTraining); }
+
+void TForm1::StartTraining(EndReason ending)
 {
     TakeWeakLetters();
-    Perform(trainer->N3Click(CurrentOptions()));
+    Perform(trainer->N3Click(CurrentOptions(), ending));
     ShowDrilledLetters();
 }
 
@@ -442,7 +461,7 @@ void TForm1::N5Click()
     if (Form2->ShowModal() != QDialog::Accepted)
         return;
     trainer->State().Level = Form2->TrackBar1->value();
-    N3->trigger();
+    StartTraining(EndReason::Level);
 }
 
 void TForm1::N7Click() { AskUserName(); }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/adaptive/letter_weights.h"
+#include "core/history/history_writer.h"
+#include "core/history/training_log.h"
 #include "core/training/trainer.h"
 
 #include <QFont>
@@ -54,6 +56,11 @@ public:
     void SetNamePrompt(NamePrompt prompt) { namePrompt = std::move(prompt); }
     void SetSleeper(Sleeper pause) { sleeper = std::move(pause); }
     void SetSoundPlayer(SoundPlayer play) { soundPlayer = std::move(play); }
+    // The clocks the history's times come from; unset, the system's.
+    using Clock = std::function<history::Moment()>;
+    void SetClock(Clock now) { clock = std::move(now); }
+    // Waits at most `limit` for the trainings ended so far to be in History.db.
+    bool FlushHistory(std::chrono::milliseconds limit) { return historyWriter.Flush(limit); }
     // Where the weak letters are judged from: the user's recent history.
     void SetLetterTallies(TallySource source) { letterTallies = std::move(source); }
 
@@ -96,6 +103,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -129,6 +137,7 @@ private:
     void CreateControls();
     void PlaceControls();
     Options CurrentOptions() const;
+    void StartTraining(EndReason ending);
     void TakeWeakLetters();
     void ShowDrilledLetters();
     void Perform(const Effects& effects);
@@ -172,6 +181,9 @@ private:
     NamePrompt namePrompt;
     Sleeper sleeper;
     SoundPlayer soundPlayer;
+    Clock clock;
+    history::TrainingLog trainingLog;  // the keys of the training in progress
+    history::HistoryWriter historyWriter;
     TallySource letterTallies;
     std::optional<LetterWeights> letterWeights;  // of the training in progress
 };
