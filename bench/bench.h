@@ -8,6 +8,7 @@ int RulesBenchmark(int keys);
 int KeystrokeBenchmark(int keys);
 int LargeInputsBenchmark(double megabytes, int recordLines);
 int WeakLettersBenchmark(int learners);
+int WeakLettersHistoryBenchmark(long keystrokes);
 
 // A temporary working directory holding the shipped data files, current for
 // the life of the object.

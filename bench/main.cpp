@@ -1,4 +1,4 @@
-// stukotei_bench [rules [KEYS]] [keystroke [KEYS]] [inputs [MEGABYTES [RECORD_LINES]]] [weak [LEARNERS]]
+// stukotei_bench [rules [KEYS]] [keystroke [KEYS]] [inputs [MEGABYTES [RECORD_LINES]]] [weak [LEARNERS]] [weakhistory [KEYSTROKES]]
 // With no arguments, both with their defaults.
 #include "bench/bench.h"
 
@@ -55,6 +55,9 @@ int main(int argc, char* argv[])
         } else if (std::strcmp(argv[i], "weak") == 0) {
             failures += WeakLettersBenchmark(static_cast<int>(number(i + 1, 20)));
             ran = true;
+        } else if (std::strcmp(argv[i], "weakhistory") == 0) {
+            failures += WeakLettersHistoryBenchmark(static_cast<long>(number(i + 1, 5000000)));
+            ran = true;
         } else if (std::strcmp(argv[i], "inputs") == 0) {
             failures += LargeInputsBenchmark(number(i + 1, 50), static_cast<int>(number(i + 2, 1000000)));
             ran = true;
@@ -65,6 +68,7 @@ int main(int argc, char* argv[])
         failures += KeystrokeBenchmark(5000);
         failures += LargeInputsBenchmark(50, 1000000);
         failures += WeakLettersBenchmark(20);
+        failures += WeakLettersHistoryBenchmark(5000000);
     }
     return failures == 0 ? 0 : 1;
 }

@@ -5,8 +5,12 @@
 // generator, with the same learners and the same seeds.
 #include "bench/bench.h"
 
+#include "core/adaptive/history_tallies.h"
 #include "core/adaptive/letter_weights.h"
+#include "core/history/history_store.h"
 #include "core/training/trainer.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -182,4 +186,76 @@ int WeakLettersBenchmark(int learners)
     std::printf("weak letters: one mixed line at level 16: %.0f ns evenly, %.0f ns by weight\n",
                 LineNanos(200000, false), LineNanos(200000, true));
     return failures;
+}
+
+// A History.db of `keystrokes` judged keys (trainings of 500, one user), then
+// what a training's start costs with it (the tallies read, the weights
+// judged) and what a line costs with those weights.
+int WeakLettersHistoryBenchmark(long keystrokes)
+{
+    ShippedDataDirectory directory;
+    const Text user = cp1251::FromUtf8("Ученик");
+    constexpr int KeysPerTraining = 500;
+    const auto build = std::chrono::steady_clock::now();
+    {
+        history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Write);
+        // Only the building is hurried; the trainer itself keeps SQLite's full sync.
+        sqlite3_exec(store.Handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        std::mt19937 dice(5);
+        std::uniform_int_distribution<int> letter(1, 32), ms(120, 900), percent(0, 99);
+        for (long done = 0; done < keystrokes; done += KeysPerTraining) {
+            history::TrainingRecord training;
+            training.user = user;
+            training.startedAt = "2026-12-22T10:00:00+03:00";
+            training.endedAt = "2026-12-22T10:02:00+03:00";
+            training.levelStart = training.levelEnd = 16;
+            training.reason = history::EndReason::Errors;
+            for (int i = 0; i < KeysPerTraining; ++i) {
+                const auto asked = static_cast<unsigned char>(LevelLetters[static_cast<std::size_t>(letter(dice))]);
+                // The later letters of the teaching order go wrong more often.
+                const bool missed = percent(dice) < 1 + (asked - 0xE0) / 4;
+                training.keys.push_back({asked, missed ? static_cast<unsigned char>('x') : asked, ms(dice), !missed});
+                (missed ? training.errors : training.typed) += 1;
+            }
+            store.Add(training);
+        }
+    }
+    const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build).count();
+
+    std::optional<LetterWeights> weights;
+    std::vector<double> startMs;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        weights = WeightsFromTallies(TalliesFromHistory(history::HistoryFileName, user));
+        startMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (!weights) {
+        std::printf("weak letters: the history gave no weights\n");
+        return 1;
+    }
+    Random random;
+    random.SeedRandom(1);
+    LineGenerator generator(random, {});
+    generator.DrillWeakLetters(*weights);
+    std::vector<double> lineNs;
+    constexpr int Lines = 20000;
+    lineNs.reserve(Lines);
+    std::size_t sink = 0;
+    for (int i = 0; i < Lines; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const Text line = generator.MakePracticeLine(LetterCountOfLevel(16), false, false);
+        lineNs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+        sink += line.size();
+    }
+    const double firstStartMs = startMs.front();
+    std::sort(startMs.begin(), startMs.end());
+    std::sort(lineNs.begin(), lineNs.end());
+    std::printf("weak letters: History.db of %ld keystrokes (built in %.0f s): a training's start reads the tallies "
+                "and judges the weights in %.1f ms (median of 5; the first %.1f ms)\n",
+                keystrokes, buildSeconds, startMs[2], firstStartMs);
+    std::printf("weak letters: with those weights a line at level 16 takes median %.0f ns, p99 %.0f ns, max %.0f ns "
+                "(target under 0.1 ms); %s\n",
+                lineNs[lineNs.size() / 2], lineNs[lineNs.size() * 99 / 100], lineNs.back(),
+                cp1251::ToUtf8(DrilledLettersCaption(weights, LetterCountOfLevel(16))).c_str());
+    return sink == static_cast<std::size_t>(Lines) * 32 ? 0 : 1;
 }

@@ -92,7 +92,7 @@ Text DrilledLetters(const LetterWeights& weights, int letterCount)
 
     std::vector<std::size_t> drilled;
     for (std::size_t i = 0; i < letters; ++i)
-        if (weights[i] >= middle * DrilledOverMiddle)
+        if (weights[i] > middle && weights[i] >= middle * DrilledOverMiddle)
             drilled.push_back(i);
     // Heaviest first; of equal weight, the one taught first.
     std::stable_sort(drilled.begin(), drilled.end(), [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/text/text.h"
+#include "core/training/trainer.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -24,7 +25,7 @@ constexpr int SchemaVersion = 1;
 // How long a write waits for another trainer holding the lock.
 constexpr int BusyTimeoutMs = 5000;
 
-enum class EndReason { Errors, NewTraining, Level, FrequentSwitch, Exit };
+using ::EndReason;
 // As stored in trainings.end_reason: errors, new_training, level, frequent_switch, exit.
 const char* EndReasonName(EndReason reason);
 

@@ -1,14 +1,10 @@
 #include "core/records/record_table.h"
 
+#include "core/records/records_file.h"
 #include "core/text/app_error.h"
 #include "core/text/number_format.h"
 #include "core/training/arithmetic.h"
 
-#include <QByteArray>
-#include <QSaveFile>
-#include <QString>
-
-#include <exception>
 #include <limits>
 #include <utility>
 
@@ -137,33 +133,16 @@ std::string FormatRecords(const TRecordTable& table)
 
 TRecordTable ReadRecords(const std::string& fileName)
 {
-    std::optional<std::string> content;
-    try {
-        content = ReadWholeFile(fileName);
-    } catch (const std::exception&) {
-        // A directory of that name opens, then fails on the first read.
-    }
+    const std::optional<std::string> content = ReadWholeFile(fileName);
     if (!content)
         throw AppError::CannotOpen(fileName);
     return ParseRecords(*content);
 }
 
-void WriteRecords(const std::string& fileName, const TRecordTable& table)
+void WriteRecords(const std::string& fileName, const TRecordTable& table, std::chrono::milliseconds lockWait)
 {
-    const std::string bytes = FormatRecords(table);
-    QSaveFile file(QString::fromLocal8Bit(fileName.data(), static_cast<qsizetype>(fileName.size())));
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError::CannotCreate(fileName);
-    // QSaveFile commits whatever reached the disk when only the buffered
-    // flush inside commit() fails, so a short write or a full disk must be
-    // caught here and the new file thrown away.
-    const bool written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == qint64(bytes.size())
-                         && file.flush();
-    if (!written) {
-        file.cancelWriting();
-        throw AppError::CannotCreate(fileName);
-    }
-    if (!file.commit())
+    LockedRecordsFile file(fileName, lockWait);
+    if (!file.Write(table))
         throw AppError::CannotCreate(fileName);
 }
 
@@ -199,18 +178,53 @@ int InsertRecord(TRecordTable& table, const TRecord& record)
 
 void RecordBook::Load()
 {
-    table = ReadRecords(fileName);
+    table = lastRead = ReadRecords(fileName);
+    unsaved.clear();
 }
 
 void RecordBook::Save() const
 {
-    WriteRecords(fileName, table);
+    WriteRecords(fileName, table, lockWait);
 }
 
 void RecordBook::AddResult(const Text& userName, std::int32_t typedCount, std::int32_t elapsedSeconds)
 {
+    newRecordRow = -1;
     const auto result = ResultOf(userName, typedCount, elapsedSeconds);
-    newRecordRow = result ? InsertRecord(table, *result) : -1;
-    if (newRecordRow >= 0)
-        Save();
+    if (!result)
+        return;
+    unsaved.push_back(*result);
+
+    // A file that cannot be locked is not read either; whether that matters
+    // shows only when something takes a place.
+    std::optional<LockedRecordsFile> file;
+    std::optional<AppError> lockFailure;
+    try {
+        file.emplace(fileName, lockWait);
+    } catch (const AppError& error) {
+        lockFailure = error;
+    }
+    if (file) {
+        if (auto onDisk = file->Table())
+            lastRead = *onDisk;
+    }
+
+    TRecordTable merged = lastRead;
+    bool placed = false;
+    for (const TRecord& record : unsaved) {
+        newRecordRow = InsertRecord(merged, record);
+        placed = placed || newRecordRow >= 0;
+    }
+    table = merged;
+    if (!placed) {
+        unsaved.clear();
+        return;
+    }
+    if (lockFailure)
+        throw *lockFailure;
+    const bool synced = file->Write(table);
+    lastRead = table;
+    unsaved.clear();
+    if (!synced)
+        throw AppError::CannotCreate(fileName);
 }

@@ -5,10 +5,12 @@
 #include "core/text/text.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TRecord {
     Text Name;
@@ -23,6 +25,11 @@ inline constexpr int RecordPlaces = 10;
 using TRecordTable = std::array<TRecord, RecordPlaces>;
 
 extern const std::string RecordsFileName;  // "Records.dat"
+
+// How long a save waits for another trainer that is saving into the same
+// file. A save takes milliseconds; a lock held longer belongs to a trainer
+// that hangs, and this one must not hang with it.
+inline constexpr std::chrono::milliseconds RecordsLockWait{5000};
 
 // "Неизвестный" with 0, 0, 0: what a place holds when the file has no entry for it.
 TRecord DefaultRecord();
@@ -46,9 +53,11 @@ std::string FormatRecords(const TRecordTable& table);
 // Throws AppError "Cannot open file <name>" when the file cannot be read.
 TRecordTable ReadRecords(const std::string& fileName);
 
-// Replaces the file atomically: a crash, a kill or a full disk midway leaves
-// the former file whole. Throws AppError "Cannot create file <name>".
-void WriteRecords(const std::string& fileName, const TRecordTable& table);
+// Replaces the file atomically under its lock (see records_file.h): a crash,
+// a kill or a full or failing disk midway leaves the former file whole.
+// Throws AppError "Cannot create file <name>".
+void WriteRecords(const std::string& fileName, const TRecordTable& table,
+                  std::chrono::milliseconds lockWait = RecordsLockWait);
 
 // The record of a finished training, or nothing when it lasted no measurable
 // time (elapsedSeconds 0): then speed and score have no value.
@@ -61,16 +70,25 @@ int FindPlace(const TRecordTable& table, std::int32_t score);
 // dropping the tenth; returns the place, or -1 (table unchanged).
 int InsertRecord(TRecordTable& table, const TRecord& record);
 
-// The table of a run: read once at start-up, rewritten whenever a finished
-// training takes a place.
+// The table of a run: read once at start-up and written whenever a finished
+// training takes a place. Other trainers may save into the same file in the
+// meantime, so a result is placed into the table as it stands in the file
+// then, and that table is what is saved and shown.
 class RecordBook {
 public:
-    explicit RecordBook(std::string fileName = RecordsFileName) : fileName(std::move(fileName)) {}
+    explicit RecordBook(std::string fileName = RecordsFileName, std::chrono::milliseconds lockWait = RecordsLockWait)
+        : fileName(std::move(fileName)), lockWait(lockWait)
+    {
+    }
 
     void Load();        // throws AppError
     void Save() const;  // throws AppError; the table in memory stays as it is
 
-    // Sets NewRecordRow to the place taken (or -1) and saves only when placed.
+    // Places the result into the table in the file now (into the table in
+    // memory when the file cannot be read as one), together with any earlier
+    // result whose save failed; sets NewRecordRow to the place taken (or -1)
+    // and saves only when something was placed. On a failed save the table
+    // in memory still holds the result and the next save tries it again.
     void AddResult(const Text& userName, std::int32_t typedCount, std::int32_t elapsedSeconds);
 
     const TRecordTable& Table() const { return table; }
@@ -78,6 +96,9 @@ public:
 
 private:
     std::string fileName;
+    std::chrono::milliseconds lockWait;
     TRecordTable table{};
+    TRecordTable lastRead{};      // the file's table when last read or written
+    std::vector<TRecord> unsaved;  // results not yet in the file, oldest first
     std::int32_t newRecordRow = -1;
 };

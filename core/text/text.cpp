@@ -1,7 +1,11 @@
 #include "core/text/text.h"
 
 #include <array>
-#include <cstdio>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,21 +139,33 @@ std::vector<Text> SplitLines(std::string_view content)
     return lines;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& fileName)
+std::optional<std::string> ReadOpenFile(int fd)
 {
-    // C stdio rather than a stream: a directory or a failing disk must come
-    // back as "cannot read", not as an exception from deep in a stream buffer.
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file)
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     std::string content;
+    content.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0)
+            content.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0)
+            return content;
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& fileName)
+{
+    // Without O_NONBLOCK a FIFO blocks the open until a writer comes; only a
+    // regular file is read, so a link to /dev/zero is not read for ever.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
+    auto content = ReadOpenFile(fd);
+    ::close(fd);
     return content;
 }

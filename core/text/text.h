@@ -34,5 +34,9 @@ Text CharAt(const Text& text, int position);
 // the text.
 std::vector<Text> SplitLines(std::string_view content);
 
-// Reads a whole file, or returns nothing when it cannot be opened or read.
+// Reads a whole regular file, or returns nothing when it cannot be opened or
+// read or is no regular file (a directory, a FIFO, a device), without waiting.
 std::optional<std::string> ReadWholeFile(const std::string& fileName);
+
+// The same for a file already open: from its current position to its end.
+std::optional<std::string> ReadOpenFile(int fd);

@@ -12,6 +12,15 @@ Effect Sound(SoundId sound) { return Effect{Kind::PlaySound, sound}; }
 Effect Pause(int ms) { return Effect{Kind::Pause, SoundId::MsgType, ms}; }
 Effect NextLine(bool promote) { return Effect{Kind::NextLine, SoundId::MsgType, 0, promote}; }
 
+Effect Judged(unsigned char expected, unsigned char typed)
+{
+    Effect effect{Kind::JudgedKey};
+    effect.expected = expected;
+    effect.typed = typed;
+    effect.correct = expected == typed;
+    return effect;
+}
+
 }  // namespace
 
 static_assert(SoundFiles.size() == static_cast<std::size_t>(SoundId::Auth) + 1,
@@ -30,8 +39,25 @@ void Trainer::MakeLine(bool newLettersDrill, const Options& options)
                                                     options.frequentSequences);
 }
 
-Effects Trainer::N3Click(const Options& options)
+Effect Trainer::RecordTraining(EndReason reason)
 {
+    unrecordedKeys = false;
+    Effect effect{Kind::RecordTraining};
+    effect.reason = reason;
+    effect.totals = {state.ElapsedSeconds, state.TypedCount, state.ErrorCount};
+    return effect;
+}
+
+Effects Trainer::Leave(EndReason reason)
+{
+    if (!unrecordedKeys)
+        return {};
+    return {RecordTraining(reason)};
+}
+
+Effects Trainer::N3Click(const Options& options, EndReason reason)
+{
+    Effects effects = Leave(reason);
     state.TypedCount = 0;
     state.ElapsedSeconds = 0;
     MakeLine(true, options);
@@ -39,7 +65,8 @@ Effects Trainer::N3Click(const Options& options)
     state.ErrorCount = 0;
     state.LinesDone = 0;
     state.TrainingOver = false;
-    return {Do(Kind::SetTypedLabel), Do(Kind::HighlightKey), Do(Kind::Repaint)};
+    effects.Append({Do(Kind::SetTypedLabel), Do(Kind::HighlightKey), Do(Kind::Repaint)});
+    return effects;
 }
 
 Effects Trainer::FormKeyPress(unsigned char key, const Options& options)
@@ -60,13 +87,13 @@ Effects Trainer::FormKeyPress(unsigned char key, const Options& options)
         if (key != KeyBackspace)
             return {};
         state.PracticeLine.erase(static_cast<std::size_t>(state.CursorPos - 1), 1);
-        effects = {Sound(SoundId::MsgBack), Do(Kind::Repaint)};
+        effects = {Judged(KeyBackspace, KeyBackspace), Sound(SoundId::MsgBack), Do(Kind::Repaint)};
         if (state.CursorPos > static_cast<std::int32_t>(state.PracticeLine.size()))
             effects.Append({Sound(SoundId::MsgBell), Pause(100), NextLine(false), Do(Kind::Repaint)});
     } else if (static_cast<char>(key) == expected) {
         ++state.CursorPos;
         ++state.TypedCount;
-        effects = {Sound(SoundId::MsgType), Do(Kind::SetTypedLabel), Do(Kind::Repaint)};
+        effects = {Judged(key, key), Sound(SoundId::MsgType), Do(Kind::SetTypedLabel), Do(Kind::Repaint)};
         if (state.CursorPos > length)
             effects.Append({Sound(SoundId::MsgBell), Pause(100), NextLine(true), Do(Kind::Repaint)});
         effects.push_back(Do(Kind::HighlightKey));
@@ -74,12 +101,17 @@ Effects Trainer::FormKeyPress(unsigned char key, const Options& options)
         ++state.ErrorCount;
         if (options.errorCorrection)
             state.PracticeLine.insert(static_cast<std::size_t>(state.CursorPos - 1), 1, ErrorMarker);
-        effects = {Do(Kind::Repaint), Sound(SoundId::Message)};
-        if (state.ErrorCount >= options.errorLimit)
+        effects = {Judged(static_cast<unsigned char>(expected), key), Do(Kind::Repaint), Sound(SoundId::Message)};
+        if (state.ErrorCount >= options.errorLimit) {
+            // Recorded before AddResult, which may fail and leave the rest undone.
             effects.Append({Effect{Kind::PlaySoundSync, SoundId::Auth}, Do(Kind::EndTraining),
-                                           Do(Kind::Repaint), Do(Kind::AddResult), Pause(3000),
-                                           Do(Kind::ShowRecords)});
+                            RecordTraining(EndReason::Errors), Do(Kind::Repaint), Do(Kind::AddResult),
+                            Pause(3000), Do(Kind::ShowRecords)});
+            state.AwaitingFirstKey = false;
+            return effects;
+        }
     }
+    unrecordedKeys = true;
     state.AwaitingFirstKey = false;
     return effects;
 }

@@ -11,6 +11,7 @@
 #include "core/text/number_format.h"
 #include "core/text/text.h"
 #include "core/training/line_generator.h"
+#include "core/training/sound_id.h"
 
 #include <array>
 #include <cstdint>
@@ -23,11 +24,6 @@ constexpr unsigned char KeyBackspace = 8;
 constexpr unsigned char KeyEscape = 27;
 // The errors that end a training; also the error gauge's full scale.
 constexpr std::int32_t ErrorLimit = 40;
-
-enum class SoundId { MsgType, MsgBack, MsgBell, Message, Auth };
-
-// The file of each sound, in the working directory.
-const char* SoundFileName(SoundId sound);
 
 struct TrainingState {
     Text PracticeLine;
@@ -51,6 +47,23 @@ struct Options {
     std::int32_t errorLimit = ErrorLimit;  // CGauge1's MaxValue
 };
 
+// Why a training ended, as its history keeps it.
+enum class EndReason {
+    Errors,          // the error limit was reached
+    NewTraining,     // "Начать тренировку"
+    Level,           // a level chosen in the level dialog
+    FrequentSwitch,  // frequent sequences ticked or unticked
+    Exit,            // the program was left
+};
+
+// The counters of a training that ended, as they stood at its end.
+struct TrainingTotals {
+    std::int32_t elapsedSeconds = 0;
+    std::int32_t typedCount = 0;
+    std::int32_t errorCount = 0;
+    bool operator==(const TrainingTotals&) const = default;
+};
+
 struct Effect {
     enum class Kind {
         CloseWindow,     // Escape: the program ends
@@ -62,6 +75,8 @@ struct Effect {
         HighlightKey,    // keyboard window <- CurrentChar()
         AddResult,       // record table <- the finished training
         ShowRecords,     // records window, modal
+        JudgedKey,       // history <- `expected`, `typed`, `correct`; first of a key's steps
+        RecordTraining,  // history <- the training that ended (`reason`, `totals`)
         // Steps of the rules, handed back through Trainer::Carry():
         NextLine,        // promotion (when `promote`) and the next line
         EndTraining,     // TrainingOver <- true
@@ -70,6 +85,11 @@ struct Effect {
     SoundId sound = SoundId::MsgType;
     int pauseMs = 0;
     bool promote = false;
+    unsigned char expected = 0;  // a judged key: the character asked for (Backspace on a marker)
+    unsigned char typed = 0;     // and the one typed
+    bool correct = false;
+    EndReason reason = EndReason::NewTraining;
+    TrainingTotals totals{};
 
     bool operator==(const Effect&) const = default;
     bool IsCarriedByTrainer() const { return kind == Kind::NextLine || kind == Kind::EndTraining; }
@@ -117,8 +137,12 @@ public:
     TrainingState& State() { return state; }
     const TrainingState& State() const { return state; }
 
-    // "Начать тренировку": a new training at the current level.
-    Effects N3Click(const Options& options);
+    // "Начать тренировку": a new training at the current level. The training
+    // it ends, if a key was judged in it, is recorded first, for `reason`.
+    Effects N3Click(const Options& options, EndReason reason = EndReason::NewTraining);
+
+    // The program is left: records the training in progress, if a key was judged in it.
+    Effects Leave(EndReason reason = EndReason::Exit);
 
     // One typed character (Windows-1251 byte or control code).
     Effects FormKeyPress(unsigned char key, const Options& options);
@@ -132,6 +156,9 @@ public:
 private:
     void MakeLine(bool newLettersDrill, const Options& options);
 
+    Effect RecordTraining(EndReason reason);
+
     LineGenerator& generator;
     TrainingState state;
+    bool unrecordedKeys = false;  // a key was judged since the training started or was recorded
 };

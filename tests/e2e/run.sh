@@ -242,6 +242,24 @@ xdotool key Escape
 wait_exit "$pid" 30
 check "Escape ends the program with exit code 0" exited_cleanly "$dir"
 check "nothing more is written to Records.dat after the training" cmp -s "$dir/Records.dat" "$X_TMP/Records.after"
+# The training is kept in History.db with every judged key: 96 right, 40
+# wrong and 39 Backspaces that erased a marker; the keys after its end and
+# Escape are none.
+history() { sqlite3 -batch -noheader -separator ' ' "$dir/History.db" "$1"; }
+check "History.db holds the training, ended by its errors" equals \
+    "$(history "SELECT user, typed, errors, mode, error_correction, end_reason, level_start, started_at FROM trainings")" \
+    "Проверка 96 40 letters 0 errors 1 2026-01-01T00:00:00+00:00"
+check "and its keys in order, the first one asked for first" equals \
+    "$(history "SELECT count(*), sum(correct), sum(expected = char(8)), min(seq), max(seq) FROM keystrokes")
+$(history "SELECT expected FROM keystrokes WHERE seq = 1")" \
+    "175 135 39 1 175
+${LINE[0]:0:1}"
+# Typed 25 to 50 ms apart (keys that waited out a pause come at once), with the
+# wall clock stopped: the times come from the steady clock.
+check "timed from the key before, the first one at 0" equals \
+    "$(history "SELECT ms FROM keystrokes WHERE seq = 1"; history "SELECT sum(ms) >= 174 * 20 FROM keystrokes")" \
+    "0
+1"
 
 ################################################################################
 echo "# Start-up failures: an error box, a line on standard error, exit code 0"
@@ -271,6 +289,14 @@ dir=$(workdir records-is-a-directory Default.txt)
 mkdir "$dir/Records.dat"
 start_failure "$dir" "Cannot open file Records.dat."
 check "records-is-a-directory: the directory is left as it was" test -d "$dir/Records.dat"
+# Nothing but a regular file is read: a FIFO would block the start, a link
+# to /dev/zero would be read without end.
+dir=$(workdir default-is-a-fifo Records.dat)
+mkfifo "$dir/Default.txt"
+start_failure "$dir" "Cannot open file Default.txt."
+dir=$(workdir records-is-dev-zero Default.txt)
+ln -s /dev/zero "$dir/Records.dat"
+start_failure "$dir" "Cannot open file Records.dat."
 dir=$(workdir records-unreadable Default.txt Records.dat)
 chmod 000 "$dir/Records.dat"
 if [ "$(id -u)" -eq 0 ]; then
@@ -393,6 +419,8 @@ check "a NUL first in Default.txt: Records.dat untouched" cmp -s "$dir/Records.d
 # the file keeps its content and the program goes on.
 dir=$(workdir records-not-writable "${SHIPPED[@]}")
 if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); else as_user=(); fi
+# A writable file would be rewritten in place.
+chmod 444 "$dir/Records.dat"
 chmod 555 "$dir"
 start_app "$dir" "${as_user[@]}"
 pid=$APP_PID
@@ -416,6 +444,65 @@ wait_exit "$pid" 30
 check "Records.dat not writable: Escape ends it with exit code 0" exited_cleanly "$dir"
 check "Records.dat not writable: the file keeps its content" cmp -s "$dir/Records.dat" "$DATA/Records.dat"
 chmod 755 "$dir"
+################################################################################
+echo "# ЙЦУКЕН on any layout: the physical keys judged as the Russian layout has them"
+# to_us_keys <text>: what a US layout types on the keys the Russian layout types <text> with.
+to_us_keys() {
+    sed 'y/йцукенгшщзхъфывапролджэячсмитьбю.ёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,Ё/qwertyuiop[]asdfghjkl;'"'"'zxcvbnm,.\/`QWERTYUIOP{}ASDFGHJKL:"ZXCVBNM<>?~/' <<<"$1"
+}
+# hint_pixels <window>: how many pixels of the hint's note colour it shows.
+hint_pixels() {
+    import -window "$1" png:- | convert - -format %c histogram:info:- |
+        awk 'tolower($0) ~ /#ffffe1/ { n += $1 } END { print n + 0 }'
+}
+# any_layout <label> <Default.txt sequence> <keys typed> <wrong key> <characters>:
+# the option ticked, the frequent sequences on, the keys typed, then wrong
+# keys up to the 40th error; the result lands in Records.dat.
+any_layout() {
+    local label=$1 sequence=$2 keys=$3 wrong=$4 chars=$5 dir pid main dialog records
+    dir=$(workdir "any-layout-$label" "${SHIPPED[@]}")
+    to_cp1251 "$sequence" >"$dir/Default.txt"
+    start_app "$dir"
+    pid=$APP_PID
+    dialog=$(wait_window "$pid" "$NAME_TITLE") && wait_focus "$dialog" && xdotool key Return
+    main=$(wait_window "$pid" "$MAIN_TITLE")
+    check "$label: the main window takes the keys" wait_focus "$main" || return
+    if [ -n "${BEFORE_TRAINING:-}" ]; then "$BEFORE_TRAINING" "$main" "$pid"; fi
+    check "$label: \"ЙЦУКЕН на любой раскладке\" ticked from the menu" option_toggle "$main" "$pid" 6
+    check "$label: frequent sequences chosen from the menu" option_toggle "$main" "$pid" 2
+    type_text 50 "$keys"
+    local -a errors=()
+    for ((i = 1; i <= 40; i++)); do errors+=("$wrong"); done
+    xdotool key --delay 30 "${errors[@]}"
+    records=$(wait_window "$pid" "$RECORDS_TITLE" 60)
+    check "$label: the 40th error opens the records window" test -n "$records"
+    wait_focus "$records"
+    xdotool key Return
+    wait_focus "$main"
+    xdotool key Escape
+    wait_exit "$pid" 30
+    check "$label: Escape ends it with exit code 0" exited_cleanly "$dir"
+    check "$label: Records.dat holds the training, $chars characters typed right" \
+        placed_right "$DATA/Records.dat" "$dir/Records.dat" "Тюлимон" "$chars"
+}
+# Unticked, a US layout's letters where Russian ones are asked bring the hint;
+# ticking the option takes it away.
+latin_hint() {
+    local main=$1 lead=${LINE[0]%%[ао]*}
+    check "us: no hint at first" equals "$(hint_pixels "$main")" 0
+    type_text 50 "${lead}fjf"
+    check "us: three Latin letters bring the Latin layout hint" eval '[ "$(hint_pixels '"$main"')" -gt 1000 ]'
+    option_toggle "$main" "$2" 6
+    check "us: ticking the option takes it away" equals "$(hint_pixels "$main")" 0
+    option_toggle "$main" "$2" 6
+}
+setxkbmap us
+PANGRAM="Съешь ещё этих мягких булок, да"
+BEFORE_TRAINING=latin_hint any_layout us "$PANGRAM" "$(to_us_keys "$PANGRAM ")$(to_us_keys "$PANGRAM ")" semicolon 64
+# de trades Y and Z: the keys are still н and я where the Russian layout has them.
+setxkbmap de
+any_layout de "няж" "$(printf 'zyö %.0s' {1..8})" x 32
+setxkbmap ru
 x_stop
 
 ################################################################################

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "core/adaptive/letter_weights.h"
+#include "core/hints/key_hints.h"
+#include "core/history/history_writer.h"
+#include "core/history/training_log.h"
 #include "core/training/trainer.h"
 
 #include <QFont>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class HintBox;
 class QAction;
 class QLabel;
 class QPainter;
@@ -54,6 +58,11 @@ public:
     void SetNamePrompt(NamePrompt prompt) { namePrompt = std::move(prompt); }
     void SetSleeper(Sleeper pause) { sleeper = std::move(pause); }
     void SetSoundPlayer(SoundPlayer play) { soundPlayer = std::move(play); }
+    // The clocks the history's times come from; unset, the system's.
+    using Clock = std::function<history::Moment()>;
+    void SetClock(Clock now) { clock = std::move(now); }
+    // Waits at most `limit` for the trainings ended so far to be in History.db.
+    bool FlushHistory(std::chrono::milliseconds limit) { return historyWriter.Flush(limit); }
     // Where the weak letters are judged from: the user's recent history.
     void SetLetterTallies(TallySource source) { letterTallies = std::move(source); }
 
@@ -71,6 +80,7 @@ public:
     QAction* N10 = nullptr;  // "Справка"
     QAction* N11 = nullptr;
     QAction* N12 = nullptr;
+    QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
     QAction* WeakLettersOption = nullptr;  // "Упражнения на трудные буквы"
 
     QLabel* Label1 = nullptr;
@@ -83,6 +93,7 @@ public:
     QLabel* WeakLettersLabel = nullptr;  // the drilled letters, above the line
     TCGauge* CGauge1 = nullptr;
     QTimer* Timer1 = nullptr;
+    HintBox* Hints = nullptr;
 
 public slots:
     void N3Click();
@@ -96,6 +107,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -129,11 +141,13 @@ private:
     void CreateControls();
     void PlaceControls();
     Options CurrentOptions() const;
+    void StartTraining(EndReason ending);
     void TakeWeakLetters();
     void ShowDrilledLetters();
     void Perform(const Effects& effects);
     void PlaySound(SoundId sound, bool toEnd);
     void Repaint();
+    void ShowHints();
 
     // Where everything FormPaint draws for the state lies.
     Picture PictureNow() const;
@@ -168,10 +182,14 @@ private:
     bool typedCountStale = false;  // the count is marked for painting but not yet on the screen
 
     QWidget* client = nullptr;  // a Client
+    KeyHints keyHints;
     bool shownBefore = false;
     NamePrompt namePrompt;
     Sleeper sleeper;
     SoundPlayer soundPlayer;
+    Clock clock;
+    history::TrainingLog trainingLog;  // the keys of the training in progress
+    history::HistoryWriter historyWriter;
     TallySource letterTallies;
     std::optional<LetterWeights> letterWeights;  // of the training in progress
 };

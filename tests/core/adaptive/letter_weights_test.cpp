@@ -80,6 +80,7 @@ TEST(DrilledLettersCaption, NamesTheLevelsClearlyHeavierLettersHeaviestFirst)
     } cases[] = {
         {"no history", std::nullopt, 4, "Трудные буквы: нет"},
         {"every letter alike", even, 16, "Трудные буквы: нет"},
+        {"nothing weighs anything", LetterWeights{}, 16, "Трудные буквы: нет"},
         {"one letter missed", one, 4, "Трудные буквы: ж"},
         {"a heavy letter beyond the level", one, 10, "Трудные буквы: ш ж"},
         {"the five heaviest, ties in teaching order", many, 16, "Трудные буквы: щ ш а ы ц"},

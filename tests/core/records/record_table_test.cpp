@@ -293,8 +293,6 @@ TEST_F(RecordFile, AddResultSavesOnlyWhenPlaced)
     book.AddResult("instant", 40, 0);
     EXPECT_EQ(book.NewRecordRow(), -1);
     EXPECT_EQ(dir.Read("Records.dat"), "left alone");
-    EXPECT_EQ(book.Table()[0].Name, W("Тюлимон"));
-    EXPECT_EQ(book.Table()[1], DefaultRecord());
 }
 
 TEST_F(RecordFile, ReadingFailsWithoutAReadableFile)

@@ -5,8 +5,13 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <ostream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 TEST(Cp1251, EveryByteSurvivesTheWayToUtf8AndBack)
 {
@@ -77,6 +82,27 @@ TEST(ReadWholeFile, ReadsBytesAndTurnsEveryFailureIntoNothing)
     dir.Write("file.bin", bytes);
     EXPECT_EQ(ReadWholeFile("file.bin"), bytes);
     EXPECT_EQ(ReadWholeFile("missing"), std::nullopt);
+}
+
+TEST(ReadWholeFile, RefusesWhatIsNoRegularFileAtOnce)
+{
+    WorkingDirectory dir;
     ASSERT_EQ(::mkdir("folder", 0755), 0);
-    EXPECT_EQ(ReadWholeFile("folder"), std::nullopt) << "a directory cannot be read as a file";
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "socket");
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    // A FIFO without a writer would block in open and /dev/zero never ends:
+    // a regression shows as this alarm ending the test program. The FIFO
+    // comes first, so that a lost check stops the test before /dev/zero.
+    ::alarm(5);
+    for (const char* name : {"folder", "fifo", "socket", "zero"})
+        ASSERT_EQ(ReadWholeFile(name), std::nullopt) << name;
+    ::alarm(0);
+    ::close(listening);
 }

@@ -18,6 +18,28 @@ const char* SoundName(SoundId sound)
     return "?";
 }
 
+std::string KeyName(unsigned char key)
+{
+    switch (key) {
+    case KeyBackspace: return "BS";
+    case '\t': return "Tab";
+    case '\r': return "Enter";
+    default: return cp1251::ToUtf8(std::string(1, static_cast<char>(key)));
+    }
+}
+
+const char* ReasonName(EndReason reason)
+{
+    switch (reason) {
+    case EndReason::Errors: return "errors";
+    case EndReason::NewTraining: return "new_training";
+    case EndReason::Level: return "level";
+    case EndReason::FrequentSwitch: return "frequent_switch";
+    case EndReason::Exit: return "exit";
+    }
+    return "?";
+}
+
 // Writes a line with its cursor as the rows below read: "аб[в]г" has the
 // cursor on в, "абв[]" past the end.
 std::string Show(const TrainingState& state)
@@ -63,6 +85,13 @@ std::string Carry(Trainer& trainer, const Effects& effects, const Options& optio
         case Effect::Kind::ShowRecords: step = "Records"; break;
         case Effect::Kind::NextLine: step = effect.promote ? "NextLine+" : "NextLine"; break;
         case Effect::Kind::EndTraining: step = "EndTraining"; break;
+        case Effect::Kind::JudgedKey:
+            step = "Judged " + KeyName(effect.expected) + " as " + KeyName(effect.typed) + (effect.correct ? "" : " wrong");
+            break;
+        case Effect::Kind::RecordTraining:
+            step = std::string("Record ") + ReasonName(effect.reason) + " " + std::to_string(effect.totals.elapsedSeconds) +
+                   "s " + std::to_string(effect.totals.typedCount) + "/" + std::to_string(effect.totals.errorCount);
+            break;
         }
         if (effect.IsCarriedByTrainer())
             trainer.Carry(effect, options);
@@ -109,20 +138,20 @@ struct KeyCase {
 
 const KeyCase kKeyCases[] = {
     // correct keys advance and light the next key
-    {"аб[в]г", false, "в", "абв[г]", 0, 1, "Sound MsgType, Label5 1, Repaint, Highlight г"},
-    {"[ ]а", false, " ", " [а]", 0, 1, "Sound MsgType, Label5 1, Repaint, Highlight а"},
+    {"аб[в]г", false, "в", "абв[г]", 0, 1, "Judged в as в, Sound MsgType, Label5 1, Repaint, Highlight г"},
+    {"[ ]а", false, " ", " [а]", 0, 1, "Judged   as  , Sound MsgType, Label5 1, Repaint, Highlight а"},
     // wrong keys count, and with correction on plant the marker before the expected letter
-    {"аб[в]г", false, "д", "аб[в]г", 1, 0, "Repaint, Sound Message"},
-    {"аб[в]г", true, "д", "аб[~]вг", 1, 0, "Repaint, Sound Message"},
-    {"аб[в]г", false, "В", "аб[в]г", 1, 0, "Repaint, Sound Message"},
-    {"аб[в]г", false, "v", "аб[в]г", 1, 0, "Repaint, Sound Message"},
-    {"[ ]а", false, "\t", "[ ]а", 1, 0, "Repaint, Sound Message"},
-    {"[ ]а", false, "\r", "[ ]а", 1, 0, "Repaint, Sound Message"},
-    {"аб[в]г", true, "\b", "аб[~]вг", 1, 0, "Repaint, Sound Message"},
+    {"аб[в]г", false, "д", "аб[в]г", 1, 0, "Judged в as д wrong, Repaint, Sound Message"},
+    {"аб[в]г", true, "д", "аб[~]вг", 1, 0, "Judged в as д wrong, Repaint, Sound Message"},
+    {"аб[в]г", false, "В", "аб[в]г", 1, 0, "Judged в as В wrong, Repaint, Sound Message"},
+    {"аб[в]г", false, "v", "аб[в]г", 1, 0, "Judged в as v wrong, Repaint, Sound Message"},
+    {"[ ]а", false, "\t", "[ ]а", 1, 0, "Judged   as Tab wrong, Repaint, Sound Message"},
+    {"[ ]а", false, "\r", "[ ]а", 1, 0, "Judged   as Enter wrong, Repaint, Sound Message"},
+    {"аб[в]г", true, "\b", "аб[~]вг", 1, 0, "Judged в as BS wrong, Repaint, Sound Message"},
     // on a marker only Backspace counts, and it touches no counter
     {"аб[~]вг", true, "д", "аб[~]вг", 0, 0, ""},
     {"аб[~]вг", true, "в", "аб[~]вг", 0, 0, ""},
-    {"аб[~]вг", false, "\b", "аб[в]г", 0, 0, "Sound MsgBack, Repaint"},
+    {"аб[~]вг", false, "\b", "аб[в]г", 0, 0, "Judged BS as BS, Sound MsgBack, Repaint"},
     // Escape closes whatever the line holds
     {"аб[~]вг", true, "\x1b", "аб[~]вг", 0, 0, "Close"},
     {"аб[в]г", false, "\x1b", "аб[в]г", 0, 0, "Close"},
@@ -162,7 +191,7 @@ TEST_F(TrainerTest, CompletingALineRingsPausesAndBringsTheNext)
 {
     Place(S(), "абв[г]");
     const std::string trace = Press("г");
-    EXPECT_EQ(trace, "Sound MsgType, Label5 1, Repaint, Sound MsgBell, Pause 100, NextLine+, Repaint, Highlight "
+    EXPECT_EQ(trace, "Judged г as г, Sound MsgType, Label5 1, Repaint, Sound MsgBell, Pause 100, NextLine+, Repaint, Highlight "
                          + cp1251::ToUtf8(CharAt(S().PracticeLine, 1)));
     EXPECT_EQ(S().PracticeLine.size(), 32u);
     EXPECT_EQ(S().CursorPos, 1);
@@ -173,7 +202,7 @@ TEST_F(TrainerTest, ErasingAMarkerAtTheEndBringsTheNextLineWithoutCredit)
 {
     Place(S(), "абв[~]");
     S().LinesDone = 2;
-    EXPECT_EQ(Press(KeyBackspace), "Sound MsgBack, Repaint, Sound MsgBell, Pause 100, NextLine, Repaint");
+    EXPECT_EQ(Press(KeyBackspace), "Judged BS as BS, Sound MsgBack, Repaint, Sound MsgBell, Pause 100, NextLine, Repaint");
     EXPECT_EQ(S().LinesDone, 2);
     EXPECT_EQ(S().PracticeLine.size(), 32u);
 }
@@ -183,8 +212,10 @@ TEST_F(TrainerTest, TheFortiethErrorEndsTheTrainingAfterTheEndSound)
     options.errorCorrection = true;
     Place(S(), "аб[в]г");
     S().ErrorCount = 39;
-    EXPECT_EQ(Press("д"), "Repaint, Sound Message, SoundToEnd Auth, EndTraining, Repaint(over), AddResult, "
-                          "Pause 3000, Records");
+    S().TypedCount = 120;
+    S().ElapsedSeconds = 61;
+    EXPECT_EQ(Press("д"), "Judged в as д wrong, Repaint, Sound Message, SoundToEnd Auth, EndTraining, "
+                          "Record errors 61s 120/40, Repaint(over), AddResult, Pause 3000, Records");
     EXPECT_TRUE(S().TrainingOver);
     EXPECT_EQ(Show(S()), "аб[~]вг");
     // Over: keys are ignored, the clock stands, Escape still closes.
@@ -193,6 +224,33 @@ TEST_F(TrainerTest, TheFortiethErrorEndsTheTrainingAfterTheEndSound)
     EXPECT_EQ(S().ErrorCount, 40);
     EXPECT_FALSE(trainer.Timer1Timer());
     EXPECT_EQ(Press(KeyEscape), "Close");
+    // Recorded once: neither leaving nor the next training records it again.
+    EXPECT_EQ(Carry(trainer, trainer.Leave(), options), "");
+    EXPECT_EQ(Carry(trainer, trainer.N3Click(options), options).find("Record"), std::string::npos);
+}
+
+// A training is recorded when it ends, for the reason it ended, with its
+// counters as they stood; one in which no key was judged is not.
+TEST_F(TrainerTest, ATrainingIsRecordedOnceWhenItEndsIfAKeyWasJudgedInIt)
+{
+    const auto start = [&](EndReason reason) { return Carry(trainer, trainer.N3Click(options, reason), options); };
+    EXPECT_EQ(start(EndReason::NewTraining).find("Record"), std::string::npos) << "nothing judged yet";
+    Press("ъ");
+    Press(KeyEscape);  // not judged
+    EXPECT_TRUE(start(EndReason::Level).starts_with("Record level 0s 0/1, Label5 0"));
+
+    Place(S(), "аб[~]вг");
+    Press("д");  // ignored on the marker
+    EXPECT_EQ(start(EndReason::FrequentSwitch).find("Record"), std::string::npos) << "an ignored key is not judged";
+
+    Place(S(), "[а]б");
+    Press("а");
+    trainer.Timer1Timer();
+    trainer.Timer1Timer();
+    EXPECT_EQ(Carry(trainer, trainer.Leave(EndReason::Exit), options), "Record exit 2s 1/0");
+    EXPECT_EQ(Carry(trainer, trainer.Leave(EndReason::Exit), options), "");
+    Press("б");
+    EXPECT_TRUE(start(EndReason::NewTraining).starts_with("Record new_training 2s 2/0, "));
 }
 
 TEST_F(TrainerTest, ALowerErrorLimitIsReadAtEachWrongKey)
