@@ -7,7 +7,7 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev libsdl2-mixer-dev libgtest-dev
   # the training history (History.db) and its statistics window's charts
-  libsqlite3-dev qt6-charts-dev
+  libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
   # Qt's own dialog buttons in Russian
   qt6-translations-l10n
   # fonts loaded from their files at run time
