@@ -59,6 +59,9 @@ public:
     // The clocks the history's times come from; unset, the system's.
     using Clock = std::function<history::Moment()>;
     void SetClock(Clock now) { clock = std::move(now); }
+    // What "Статистика" opens; unset, the window from its module.
+    using StatisticsOpener = std::function<void()>;
+    void SetStatisticsOpener(StatisticsOpener open) { statisticsOpener = std::move(open); }
     // Waits at most `limit` for the trainings ended so far to be in History.db.
     bool FlushHistory(std::chrono::milliseconds limit) { return historyWriter.Flush(limit); }
     // Where the weak letters are judged from: the user's recent history.
@@ -79,6 +82,7 @@ public:
     QAction* N11 = nullptr;
     QAction* N12 = nullptr;
     QAction* WeakLettersOption = nullptr;  // "Упражнения на трудные буквы"
+    QAction* StatisticsCommand = nullptr;  // "Статистика", after "Рекорды"
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -99,6 +103,7 @@ public slots:
     void N4Click();
     void N11Click();
     void N2Click();
+    void ShowStatistics();
     void Timer1Timer();
 
 protected:
@@ -182,6 +187,7 @@ private:
     Sleeper sleeper;
     SoundPlayer soundPlayer;
     Clock clock;
+    StatisticsOpener statisticsOpener;
     history::TrainingLog trainingLog;  // the keys of the training in progress
     history::HistoryWriter historyWriter;
     TallySource letterTallies;

@@ -413,6 +413,7 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndTicksAtStart)
         {"Звук", 1, true, true},
         {"Упражнения на трудные буквы", 1, true, false},
         {"Рекорды", 0, false, false},
+        {"Статистика", 0, false, false},
         {"Справка", 0, false, false},
         {"О программе...", 1, false, false},
         {"Выход", 0, false, false},
