@@ -2,6 +2,7 @@
 
 #include "core/adaptive/history_tallies.h"
 #include "core/history/history_store.h"
+#include "ui/hints/hint_box.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/gauge.h"
 #include "ui/main/statistics_opener.h"
@@ -51,6 +52,8 @@ const QColor clBtnHighlight(255, 255, 255);
 const QColor clBtnShadow(160, 160, 160);
 
 constexpr char16_t LeftArrow = u'\u2190';
+// How long a new training waits for the one that ended to reach History.db.
+constexpr std::chrono::milliseconds WaitForTheEndedTraining{500};
 
 std::optional<QString> AskInDialog(QWidget* parent, const QString& current)
 {
@@ -181,6 +184,7 @@ void TForm1::CreateMenu()
     N7 = command("N7", QStringLiteral("Сменить пользователя"));
     N8 = option("N8", QStringLiteral("Отбражать толкю текущуюю букву"), false);
     N9 = option("N9", QStringLiteral("Звук"), true);
+    RussianLayoutOption = option("RussianLayoutOption", QStringLiteral("ЙЦУКЕН на любой раскладке"), false);
     WeakLettersOption = option("WeakLettersOption", QStringLiteral("Упражнения на трудные буквы"), false);
     N4 = command("N4", QStringLiteral("Рекорды"));
     StatisticsCommand = command("StatisticsCommand", QStringLiteral("Статистика"));
@@ -191,7 +195,7 @@ void TForm1::CreateMenu()
     bar->addAction(N3);
     bar->addAction(N5);
     QMenu* settings = bar->addMenu(QStringLiteral("Настройка"));
-    settings->addActions({N6, N12, N7, N8, N9, WeakLettersOption});
+    settings->addActions({N6, N12, N7, N8, N9, RussianLayoutOption, WeakLettersOption});
     N1 = settings->menuAction();
     N1->setObjectName(QStringLiteral("N1"));
     bar->addAction(N4);
@@ -213,6 +217,10 @@ void TForm1::CreateMenu()
     connect(StatisticsCommand, &QAction::triggered, this, &TForm1::ShowStatistics);
     connect(N11, &QAction::triggered, this, &TForm1::N11Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+    connect(RussianLayoutOption, &QAction::toggled, this, [this](bool ticked) {
+        if (ticked && keyHints.RussianLayoutEmulated())
+            ShowHints();
+    });
 }
 
 void TForm1::CreateControls()
@@ -245,6 +253,7 @@ void TForm1::CreateControls()
     Label5 = label("Label5", QStringLiteral("0"), counter, QColor(255, 255, 0), Qt::AlignRight);
     Label6 = label("Label6", QStringLiteral("0"), MakeFont(Face::ArialBlack, 37, false), white, Qt::AlignRight);
     Label7 = label("Label7", QStringLiteral("Кол-во очков:"), caption, white, Qt::AlignLeft);
+    Hints = new HintBox(client);
     // In the band above the practice line, clear of the big letter's frame at y 40.
     WeakLettersLabel = label("WeakLettersLabel", QString(), caption, white, Qt::AlignLeft);
     WeakLettersLabel->move(8, 14);
@@ -277,6 +286,8 @@ void TForm1::PlaceControls()
                                             : place.design.left() + shift;
         control->setGeometry(QRect(QPoint(left, place.design.top() + grown.height()), size));
     }
+    if (Hints && Hints->isVisible())
+        ShowHints();
 }
 
 Options TForm1::CurrentOptions() const
@@ -375,6 +386,25 @@ void TForm1::Repaint()
     client->repaint(stale);
     if (std::exchange(typedCountStale, false))
         Label5->repaint();
+    // The line, the big letter or the end picture may have moved out of its way.
+    if (Hints->isVisible())
+        ShowHints();
+}
+
+// The hint stands where nothing of the training is drawn: below the line
+// (the band above it is kept free) down to the captions, or left of a big
+// letter or of the end picture.
+void TForm1::ShowHints()
+{
+    QRect drawn;
+    for (const PictureItem& item : PictureNow())
+        drawn |= item.area;
+    const int bottom = Label1->y() - 3;
+    const int top = std::max(drawn.isNull() ? 0 : drawn.bottom() + 4, 40);
+    std::vector<QRect> areas{QRect(QPoint(8, top), QPoint(client->width() - 9, bottom))};
+    if (!drawn.isNull())
+        areas.push_back(QRect(QPoint(8, 40), QPoint(drawn.left() - 9, bottom)));
+    Hints->Show(keyHints, areas);
 }
 
 void TForm1::AskUserName()
@@ -403,14 +433,17 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    // Shift alone, arrows and the like carry no text; a character the code
-    // page cannot hold matches nothing and is dropped too.
-    const std::optional<unsigned char> key = KeyByte(event->text());
+    // Keys that type nothing (Shift alone, arrows, Alt with a letter, F10)
+    // go on to Qt; so does a character the code page cannot hold.
+    const KeyPress press = KeyPressOf(*event);
+    const std::optional<unsigned char> key = JudgedKey(press, RussianLayoutOption->isChecked());
     if (!key) {
         QMainWindow::keyPressEvent(event);
         return;
     }
     event->accept();
+    if (keyHints.KeyJudged(*key, press.modifiers.testFlag(Qt::ShiftModifier), AskedCharacter(trainer->State())))
+        ShowHints();
     Perform(trainer->FormKeyPress(*key, CurrentOptions()));
 }
 
@@ -430,8 +463,10 @@ void TForm1::N3Click() { StartTraining(EndReason::NewTraining); }
 
 void TForm1::StartTraining(EndReason ending)
 {
-    TakeWeakLetters();
     Perform(trainer->N3Click(CurrentOptions(), ending));
+    // The first line is a drill, which no weight changes: the weights are
+    // judged once the training that ended is kept, so that it counts too.
+    TakeWeakLetters();
     ShowDrilledLetters();
 }
 
@@ -440,8 +475,12 @@ void TForm1::StartTraining(EndReason ending)
 void TForm1::TakeWeakLetters()
 {
     letterWeights.reset();
-    if (WeakLettersOption->isChecked() && !N12->isChecked())
+    if (WeakLettersOption->isChecked() && !N12->isChecked()) {
+        // Written on the writer's thread in a few milliseconds; a history
+        // locked for longer is read as it stands.
+        historyWriter.Flush(WaitForTheEndedTraining);
         letterWeights = WeightsForTraining(letterTallies, UserName);
+    }
     if (letterWeights)
         generator->DrillWeakLetters(*letterWeights);
     else

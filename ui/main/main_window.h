@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/adaptive/letter_weights.h"
+#include "core/hints/key_hints.h"
 #include "core/history/history_writer.h"
 #include "core/history/training_log.h"
 #include "core/training/trainer.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class HintBox;
 class QAction;
 class QLabel;
 class QPainter;
@@ -81,6 +83,7 @@ public:
     QAction* N10 = nullptr;  // "Справка"
     QAction* N11 = nullptr;
     QAction* N12 = nullptr;
+    QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
     QAction* WeakLettersOption = nullptr;  // "Упражнения на трудные буквы"
     QAction* StatisticsCommand = nullptr;  // "Статистика", after "Рекорды"
 
@@ -94,6 +97,7 @@ public:
     QLabel* WeakLettersLabel = nullptr;  // the drilled letters, above the line
     TCGauge* CGauge1 = nullptr;
     QTimer* Timer1 = nullptr;
+    HintBox* Hints = nullptr;
 
 public slots:
     void N3Click();
@@ -148,6 +152,7 @@ private:
     void Perform(const Effects& effects);
     void PlaySound(SoundId sound, bool toEnd);
     void Repaint();
+    void ShowHints();
 
     // Where everything FormPaint draws for the state lies.
     Picture PictureNow() const;
@@ -182,6 +187,7 @@ private:
     bool typedCountStale = false;  // the count is marked for painting but not yet on the screen
 
     QWidget* client = nullptr;  // a Client
+    KeyHints keyHints;
     bool shownBefore = false;
     NamePrompt namePrompt;
     Sleeper sleeper;

@@ -1,6 +1,7 @@
 // The edge between Qt's Unicode strings and the trainer's Windows-1251 text.
 #pragma once
 
+#include "core/key_translation/key_translation.h"
 #include "core/text/text.h"
 
 #include <QString>
@@ -10,6 +11,8 @@ QString ToQString(const Text& text);
 // What the code page cannot hold becomes '?'.
 Text FromQString(const QString& text);
 
-// The one byte a key press stands for, or nothing for keys that produce no
-// character (Shift alone, arrows) or a character outside the code page.
-std::optional<unsigned char> KeyByte(const QString& keyText);
+class QKeyEvent;
+struct KeyPress;
+
+// A key event as the translation to the judged byte reads it.
+KeyPress KeyPressOf(const QKeyEvent& event);

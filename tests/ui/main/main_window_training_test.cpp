@@ -411,6 +411,7 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndTicksAtStart)
         {"Сменить пользователя", 1, false, false},
         {"Отбражать толкю текущуюю букву", 1, true, false},
         {"Звук", 1, true, true},
+        {"ЙЦУКЕН на любой раскладке", 1, true, false},
         {"Упражнения на трудные буквы", 1, true, false},
         {"Рекорды", 0, false, false},
         {"Статистика", 0, false, false},
