@@ -48,7 +48,8 @@ struct Tables {
                 key.shifted = static_cast<unsigned char>(shifted.at(i));
                 key.latin = row.latin.at(i);
                 key.letter = IsRussianLetter(key.plain);
-                byKeycode.at(row.first + i) = static_cast<std::uint8_t>(n);
+                key.keycode = row.first + static_cast<std::uint32_t>(i);
+                byKeycode.at(key.keycode) = static_cast<std::uint8_t>(n);
                 byByte[key.plain] = static_cast<std::uint8_t>(n);
                 if (byByte[key.shifted] == kNone)
                     byByte[key.shifted] = static_cast<std::uint8_t>(n);

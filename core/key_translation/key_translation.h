@@ -36,6 +36,7 @@ struct RussianKey {
     unsigned char shifted = 0;
     char latin = 0;             // what the US layout has there, unshifted
     bool letter = false;        // Caps Lock acts on it
+    std::uint32_t keycode = 0;  // X's
 };
 
 // The key at an X keycode, if it is one of the 48.
