@@ -113,9 +113,13 @@ std::optional<unsigned char> JudgedKey(const KeyPress& press, bool russianLayout
 {
     if (press.key == Qt::Key_Delete)
         return std::nullopt;
-    // Alt with a key is a menu key or a window manager's, never typing.
-    if (press.modifiers & (Qt::AltModifier | Qt::MetaModifier))
-        return std::nullopt;
+    // Alt with a character key is a menu key or a window manager's, never
+    // typing; Escape, Backspace, Enter and Tab stay what they are.
+    if (press.modifiers & (Qt::AltModifier | Qt::MetaModifier)) {
+        const bool printable = press.character && *press.character >= 0x20 && *press.character != 0x7F;
+        if (printable || RussianKeyAt(press.keycode))
+            return std::nullopt;
+    }
     if (press.key == Qt::Key_Backtab)
         return '\t';
     if (press.modifiers & Qt::ControlModifier)

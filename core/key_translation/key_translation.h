@@ -24,7 +24,7 @@ struct KeyPress {
 };
 
 // The byte the rules judge, or nothing for a key that types no character:
-// Delete, Alt or Meta with any key, keys without text. Ctrl with a letter key
+// Delete, Alt or Meta with a character key, keys without text. Ctrl with a letter key
 // gives its control code by the key's Latin letter (Ctrl+H is Backspace,
 // Ctrl+[ Escape), Shift+Tab gives Tab.
 std::optional<unsigned char> JudgedKey(const KeyPress& press, bool russianLayoutEmulated);
