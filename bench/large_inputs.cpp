@@ -1,6 +1,7 @@
 // The two readers of big files and the generator on a big sequence list, each
 // at 1x, 2x and 4x of its size: the time must double with the size (a ratio
-// near 2), never quadruple.
+// near 2), never quadruple. Loading Default.txt is also measured for memory:
+// its peak and what it keeps, against the file's size.
 #include "bench/bench.h"
 
 #include "core/records/record_table.h"
@@ -9,9 +10,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +56,59 @@ void PrintScaling(const char* what, const double ms[3], const char* unit, const 
                 ms[2] / ms[1]);
 }
 
+// Kibibytes of a "Vm...:" line of /proc/self/status, or -1.
+long StatusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    }
+    return -1;
+}
+
+// Loads Default.txt in a child process and prints how far its resident
+// memory rose above what it was before: at the peak, and afterwards while
+// the list is kept.
+void PrintLoadMemory(const char* what, std::size_t fileBytes)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        // What the parent freed would otherwise be reused unseen.
+        malloc_trim(0);
+        long figures[3] = {StatusKiB("VmRSS"), -1, -1};
+        // "5" sets the peak back to the present resident size.
+        const bool reset = std::ofstream("/proc/self/clear_refs") << "5" ? true : false;
+        {
+            const SequenceList list = LoadSequenceList("Default.txt");
+            figures[1] = reset ? StatusKiB("VmHWM") : -1;
+            figures[2] = list.empty() ? -1 : StatusKiB("VmRSS");
+        }
+        (void)!write(report[1], figures, sizeof figures);
+        _exit(0);
+    }
+    close(report[1]);
+    long figures[3] = {-1, -1, -1};
+    const bool got = read(report[0], figures, sizeof figures) == sizeof figures;
+    close(report[0]);
+    waitpid(child, nullptr, 0);
+    if (!got || figures[1] < 0) {
+        std::printf("inputs: %s, memory: no reading\n", what);
+        return;
+    }
+    const double mib = 1024.0 * 1024.0;
+    const double peak = (figures[1] - figures[0]) * 1024.0;
+    const double resident = (figures[2] - figures[0]) * 1024.0;
+    std::printf("inputs: %s at %.10g MB: peak %.1f MiB (%.2f x the file), resident %.1f MiB (%.2f x the file)\n",
+                what, fileBytes / 1e6, peak / mib, peak / fileBytes, resident / mib, resident / fileBytes);
+}
+
 }  // namespace
 
 int LargeInputsBenchmark(double megabytes, int recordLines)
@@ -72,6 +130,19 @@ int LargeInputsBenchmark(double megabytes, int recordLines)
     }
     PrintScaling("Default.txt of 4-letter lines, read and split", ms, "MB", sizes);
     std::printf("inputs: %zu sequences at %.10g MB\n", entries, sizes[2]);
+    // Memory of the same loads, each in a process of its own: the peak while
+    // the file is read and split, and what stays resident while the list lives.
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t bytes = std::size_t(sizes[i] * 1e6);
+        WriteFile("Default.txt", Repeated(sequence, bytes));
+        PrintLoadMemory("Default.txt of 4-letter lines", bytes);
+    }
+    {
+        // The most entries a file of that size can hold: empty lines.
+        const std::size_t bytes = std::size_t(sizes[2] * 1e6);
+        WriteFile("Default.txt", std::string(bytes, '\n'));
+        PrintLoadMemory("Default.txt of empty lines", bytes);
+    }
 
     // Lines of frequent sequences drawn from that list: the cost per line
     // must not grow with the list.

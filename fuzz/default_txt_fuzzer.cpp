@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
 
-    const std::vector<Text> sequences = LoadSequenceList(file);
+    const SequenceList sequences = LoadSequenceList(file);
     if (sequences != SplitLines(std::string_view(reinterpret_cast<const char*>(data), size)))
         std::abort();
 

@@ -107,6 +107,8 @@ if(STUKOTEI_TESTS)
       COMMAND sh -c "\"$0\" -lWd \"$1\" | grep -q GNU_RELRO && \"$0\" -d \"$1\" | grep -q BIND_NOW"
         ${CMAKE_READELF} $<TARGET_FILE:stukotei>)
   endif()
+  add_test(NAME packaging.version
+    COMMAND sh ${stukotei_packaging}/test-version.sh ${stukotei_packaging} ${PROJECT_VERSION})
   add_test(NAME packaging.launcher
     COMMAND sh ${stukotei_packaging}/test-launcher.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION}
       ${STUKOTEI_SOUND_LIST})

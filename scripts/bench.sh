@@ -2,7 +2,8 @@
 # Builds the trainer and its benchmarks and prints the figures:
 #  1. in the process, offscreen: one judged keystroke with the repaints of the
 #     main window and the keyboard window; Default.txt, the generator and
-#     Records.dat on big inputs at 1x, 2x and 4x; the weak-letter drill on
+#     Records.dat on big inputs at 1x, 2x and 4x (with the peak and kept
+#     memory of each Default.txt); the weak-letter drill on
 #     synthetic learners against the even mixing, and its cost with a
 #     History.db of 5 million keystrokes;
 #  2. under Xvfb with openbox, watched from outside: start-up until the

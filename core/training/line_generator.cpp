@@ -20,15 +20,15 @@ Text EmptyLine()
 
 const Text LevelLetters = cp1251::FromUtf8(" аовлыдфжпркгенмьитушсцщчйзябюхэъ");
 
-std::vector<Text> LoadSequenceList(const std::string& fileName)
+SequenceList LoadSequenceList(const std::string& fileName)
 {
-    const auto content = ReadWholeFile(fileName);
-    if (!content)
+    auto list = SequenceList::FromFile(fileName);
+    if (!list)
         throw AppError::CannotOpen(fileName);
-    return SplitLines(*content);
+    return std::move(*list);
 }
 
-LineGenerator::LineGenerator(Random& random, std::vector<Text> sequenceList)
+LineGenerator::LineGenerator(Random& random, ::SequenceList sequenceList)
     : random(random), sequences(std::move(sequenceList))
 {
 }
@@ -66,8 +66,8 @@ Text LineGenerator::FrequentSequencesLine()
             throw AppError("List index out of bounds (" + std::to_string(index) + ")");
         // Only the first 32 characters survive the cut below, so a long
         // sequence is not copied whole.
-        const Text& sequence = sequences[static_cast<std::size_t>(index)];
-        line.append(sequence, 0, std::min(sequence.size(), kLineLength + 1 - line.size()));
+        const std::string_view sequence = sequences[static_cast<std::size_t>(index)];
+        line.append(sequence.substr(0, kLineLength + 1 - line.size()));
         line += ' ';
     }
     line.resize(kLineLength, ' ');

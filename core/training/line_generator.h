@@ -2,6 +2,7 @@
 
 #include "core/text/text.h"
 #include "core/training/random.h"
+#include "core/training/sequence_list.h"
 
 #include <array>
 #include <cstdint>
@@ -20,18 +21,19 @@ inline int LetterCountOfLevel(int level) { return level * 2 + 1; }
 using LetterWeights = std::array<std::uint32_t, 32>;
 
 // The frequent sequences of Default.txt, one per line, in file order.
-// Throws AppError "Cannot open file <name>" when the file cannot be read.
-std::vector<Text> LoadSequenceList(const std::string& fileName);
+// Throws AppError "Cannot open file <name>" when the file cannot be read or
+// is no regular file.
+SequenceList LoadSequenceList(const std::string& fileName);
 
 class LineGenerator {
 public:
-    LineGenerator(Random& random, std::vector<Text> sequenceList);
+    LineGenerator(Random& random, ::SequenceList sequenceList);
 
     // A line of exactly 32 characters. Throws AppError "List index out of
     // bounds (0)" for frequent sequences when SequenceList is empty.
     Text MakePracticeLine(int letterCount, bool newLettersDrill, bool frequentSequences);
 
-    const std::vector<Text>& SequenceList() const { return sequences; }
+    const ::SequenceList& SequenceList() const { return sequences; }
 
     // From the next line on, the lines that mix all letters learnt so far
     // (every line at level 1 but a drill) draw their letters by these
@@ -49,7 +51,7 @@ private:
     char MixedLetter(int letterCount);
 
     Random& random;
-    std::vector<Text> sequences;
+    ::SequenceList sequences;
     bool weighted = false;
     // weightSums[k]: the weights of the letters at LevelLetters positions 1..k.
     std::array<std::uint32_t, 33> weightSums{};

@@ -51,6 +51,8 @@ const QColor clBtnHighlight(255, 255, 255);
 const QColor clBtnShadow(160, 160, 160);
 
 constexpr char16_t LeftArrow = u'\u2190';
+// How long a new training waits for the one that ended to reach History.db.
+constexpr std::chrono::milliseconds WaitForTheEndedTraining{500};
 
 std::optional<QString> AskInDialog(QWidget* parent, const QString& current)
 {
@@ -457,8 +459,10 @@ void TForm1::N3Click() { StartTraining(EndReason::NewTraining); }
 
 void TForm1::StartTraining(EndReason ending)
 {
-    TakeWeakLetters();
     Perform(trainer->N3Click(CurrentOptions(), ending));
+    // The first line is a drill, which no weight changes: the weights are
+    // judged once the training that ended is kept, so that it counts too.
+    TakeWeakLetters();
     ShowDrilledLetters();
 }
 
@@ -467,8 +471,12 @@ void TForm1::StartTraining(EndReason ending)
 void TForm1::TakeWeakLetters()
 {
     letterWeights.reset();
-    if (WeakLettersOption->isChecked() && !N12->isChecked())
+    if (WeakLettersOption->isChecked() && !N12->isChecked()) {
+        // Written on the writer's thread in a few milliseconds; a history
+        // locked for longer is read as it stands.
+        historyWriter.Flush(WaitForTheEndedTraining);
         letterWeights = WeightsForTraining(letterTallies, UserName);
+    }
     if (letterWeights)
         generator->DrillWeakLetters(*letterWeights);
     else

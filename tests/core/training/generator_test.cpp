@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Random, FollowsItsSequenceFromTheSeed)
 {
@@ -118,11 +120,43 @@ TEST(LoadSequenceList, ReadsEveryLineOrFailsWithTheFileName)
     WorkingDirectory dir;
     dir.Write("Default.txt", W("ст\r\nно\rто\n\r\nна"));
     EXPECT_EQ(LoadSequenceList("Default.txt"), (std::vector<Text>{W("ст"), W("но"), W("то"), "", W("на")}));
-    try {
-        LoadSequenceList("Missing.txt");
-        FAIL();
-    } catch (const AppError& error) {
-        EXPECT_EQ(error.Message(), "Cannot open file Missing.txt");
+    ASSERT_EQ(mkfifo("Fifo.txt", 0644), 0);
+    alarm(5);  // a FIFO without a writer must not block the open
+    for (const char* name : {"Missing.txt", "Fifo.txt"}) {
+        try {
+            LoadSequenceList(name);
+            ADD_FAILURE() << name;
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.Message(), std::string("Cannot open file ") + name);
+        }
+    }
+    alarm(0);
+}
+
+TEST(SequenceList, HoldsWhatSplitLinesGivesForEveryKindOfContent)
+{
+    // Entries of every length up to past one byte's reach, over many blocks,
+    // ended by every kind of line end.
+    std::string mixed;
+    const char* ends[] = {"\r\n", "\r", "\n", "\n\r"};
+    for (int i = 0; i < 700; ++i)
+        mixed += std::string(static_cast<std::size_t>(i * 37 % 301), static_cast<char>('a' + i % 26)) + ends[i % 4];
+    const std::string contents[] = {
+        "", "\r\n", "one", "a\n\n\nb\n", std::string(100, '\n'), std::string("ab\0cd\n", 6),
+        std::string(70000, 'x') + "\r\ny", mixed, mixed + "tail",
+    };
+    WorkingDirectory dir;
+    for (const std::string& content : contents) {
+        const std::vector<Text> expected = SplitLines(content);
+        EXPECT_TRUE(SequenceList::FromContent(content) == expected) << content.size() << " bytes";
+        dir.Write("Default.txt", content);
+        const SequenceList loaded = LoadSequenceList("Default.txt");
+        ASSERT_EQ(loaded.size(), expected.size()) << content.size() << " bytes";
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(loaded[i], expected[i]) << "entry " << i << " of " << content.size() << " bytes";
+        EXPECT_TRUE(SequenceList(expected) == expected);
+        const SequenceList copy = loaded;
+        EXPECT_TRUE(copy == expected);
     }
 }
 

@@ -96,6 +96,20 @@ TEST_F(MainWindowTest, FrequentSequencesWinOverTheWeakLetters)
     EXPECT_TRUE(Form1->WeakLettersLabel->isVisible());
 }
 
+TEST_F(MainWindowTest, TheTrainingJustEndedCountsForTheNext)
+{
+    Start();
+    Form1->WeakLettersOption->trigger();
+    EXPECT_EQ(Form1->WeakLettersLabel->text(), QStringLiteral("Трудные буквы: нет")) << "no history yet";
+    State().PracticeLine = W("о") + Text(31, ' ');
+    State().CursorPos = 1;
+    for (int i = 0; i < 3; ++i)
+        Type(Form1, QStringLiteral("ы"));
+
+    Form1->N3->trigger();
+    EXPECT_EQ(Form1->WeakLettersLabel->text(), QStringLiteral("Трудные буквы: о"));
+}
+
 TEST_F(MainWindowTest, AnUnreadableHistoryMixesEvenlyAndAlarmsNobody)
 {
     Start();
