@@ -8,7 +8,10 @@
 #     History.db of 5 million keystrokes;
 #  2. under Xvfb with openbox, watched from outside: start-up until the
 #     windows are first drawn, and peak memory;
-#  3. whole-process CPU per keystroke while real X key events arrive ten a second.
+#  3. whole-process CPU per keystroke while real X key events arrive ten a second;
+#  4. with a PulseAudio server and a virtual output: the CPU an idle trainer
+#     costs, the time from a key to its sound reaching the output, and peak
+#     memory once sounds have played (skipped without pulseaudio).
 # Benchmarks, not tests: nothing here fails on a slow figure, only when a run
 # did not do what it measures.
 #   STUKOTEI_BUILD_DIR    build directory (default build)
@@ -20,7 +23,7 @@ runs=${STUKOTEI_BENCH_RUNS:-7}
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" \
-    --target stukotei stukotei_bench stukotei_map_probe stukotei_lines >/dev/null
+    --target stukotei stukotei_bench stukotei_map_probe stukotei_sound_probe stukotei_lines >/dev/null
 app=$build/app/stukotei
 probe=$build/bench/stukotei_map_probe
 
@@ -128,3 +131,51 @@ if [ "$typed" != 100 ]; then
     exit 1
 fi
 echo "cpu: all 100 keys were judged correct (Records.dat)"
+
+echo "== sound through a PulseAudio server with a virtual output"
+sound_probe=$build/bench/stukotei_sound_probe
+if ! command -v pulseaudio >/dev/null || ! command -v parec >/dev/null || [ ! -x "$sound_probe" ]; then
+    echo "sound: skipped (needs pulseaudio, pulseaudio-utils and libxtst-dev)"
+    exit 0
+fi
+# A private server of our own, ended with the X session.
+pulse_dir="$X_TMP/pulse"
+mkdir -p -m 700 "$pulse_dir"
+pulse_env=(XDG_RUNTIME_DIR="$pulse_dir" HOME="$pulse_dir" PULSE_RUNTIME_PATH="$pulse_dir/pulse")
+env "${pulse_env[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --load="module-null-sink sink_name=bench" --load=module-native-protocol-unix \
+    --log-target=file:"$pulse_dir/log" &
+pulse_pid=$!
+X_PIDS+=("$pulse_pid")
+wait_for 30 env "${pulse_env[@]}" pactl info >/dev/null 2>&1 || { echo "sound: the sound server did not start"; exit 1; }
+# CPU of all live threads of a process, in ns.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+dir="$X_TMP/sound"
+mkdir -p "$dir"
+cp "$root"/data/* "$dir/"
+(cd "$dir" && exec env -u SDL_AUDIODRIVER QT_QPA_PLATFORM=xcb "${pulse_env[@]}" "$app") >"$dir.out" 2>"$dir.err" &
+pid=$!
+dialog=$(wait_window "$pid" "Сбор сведеней") && wait_focus "$dialog"
+type_text 50 "Звук"
+xdotool key Return
+main=$(wait_window "$pid" "Тренажер Стукотей") && wait_focus "$main"
+# "ж" is in no line of level 1: every press is a wrong key and plays its
+# sound, and twenty of them stay under the error limit. First each key after
+# the device has rested (gaps longer than its rest), then in quick succession.
+probe() { env "${pulse_env[@]}" "$sound_probe" bench.monitor 47 10 "$1" | tail -n1; }
+rested=$(probe 3000) || { echo "sound: a key after a rest was not heard: $rested"; exit 1; }
+open=$(probe 200) || { echo "sound: a key was not heard: $open"; exit 1; }
+# Idle once the last sound has ended and the device has rested.
+idle_seconds=10
+sleep 3
+t0=$(cpu_ns "$pid"); s0=$(cpu_ns "$pulse_pid")
+sleep "$idle_seconds"
+t1=$(cpu_ns "$pid"); s1=$(cpu_ns "$pulse_pid")
+hwm=$(awk '/^VmHWM/ { print $2 }' /proc/"$pid"/status)
+xdotool key Escape
+wait "$pid"
+echo "sound: key to sound, each key after a rest: $rested"
+echo "sound: key to sound, keys in quick succession: $open"
+awk -v t0="$t0" -v t1="$t1" -v s0="$s0" -v s1="$s1" -v t="$idle_seconds" -v h="$hwm" 'BEGIN {
+    printf "sound: idle after the sounds, %d s: the trainer %.2f ms of CPU a second (target under 1), the sound server %.2f\n", t, (t1 - t0) / 1e6 / t, (s1 - s0) / 1e6 / t
+    printf "sound: peak memory with sounds played %.1f MiB (target under 38)\n", h / 1024 }'

@@ -11,6 +11,7 @@
 #include "core/text/number_format.h"
 #include "core/text/text.h"
 #include "core/training/line_generator.h"
+#include "core/training/sound_id.h"
 
 #include <array>
 #include <cstdint>
@@ -23,11 +24,6 @@ constexpr unsigned char KeyBackspace = 8;
 constexpr unsigned char KeyEscape = 27;
 // The errors that end a training; also the error gauge's full scale.
 constexpr std::int32_t ErrorLimit = 40;
-
-enum class SoundId { MsgType, MsgBack, MsgBell, Message, Auth };
-
-// The file of each sound, in the working directory.
-const char* SoundFileName(SoundId sound);
 
 struct TrainingState {
     Text PracticeLine;

@@ -63,10 +63,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override { return NotifyShowingFailures(receiver, event); }
 };
 
-// Loading the audio stack and opening its device take tens of milliseconds,
-// a tenth of a second where no card answers, and the end-of-training picture
-// takes some more: done once the name dialog is on the screen, while the user
-// types, rather than before it or at the first key.
+// Loading the audio library takes milliseconds, and the end-of-training
+// picture some more: done once the name dialog is on the screen, while the
+// user types, rather than before it or at the first key.
 class PrepareWhileTheNameIsTyped : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -1,55 +1,82 @@
 #include "ui/shell/sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <array>
-#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
-// The audio stack (SDL2_mixer, SDL2 and the dozens of codec libraries they
-// pull in) is loaded only when the first sound is wanted, so that it costs
-// the start of the program nothing. Without it the trainer is silent.
-const char* libraryName = "libSDL2_mixer-2.0.so.0";
+using namespace std::chrono_literals;
+using Milliseconds = std::chrono::milliseconds;
+
+// The format every sound is played in: that of the shipped files. A file
+// in another format is converted to it once, when it is loaded; the device
+// converts to whatever the output needs.
+constexpr int kRate = 22050;
+constexpr SDL_AudioFormat kFormat = AUDIO_S16SYS;
+constexpr int kChannels = 1;
+constexpr int kBytesPerSecond = kRate * kChannels * 2;
+// 256 frames: about 12 ms a buffer, little enough that a key is heard at once.
+constexpr Uint16 kBufferFrames = 256;
 
 struct AudioLibrary {
     decltype(&SDL_SetHint) SetHint = nullptr;
-    decltype(&SDL_SetHintWithPriority) SetHintWithPriority = nullptr;
+    decltype(&SDL_GetError) GetError = nullptr;
     decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
     decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
     decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver = nullptr;
     decltype(&SDL_RWFromFile) RWFromFile = nullptr;
     decltype(&SDL_LoadWAV_RW) LoadWAV_RW = nullptr;
     decltype(&SDL_FreeWAV) FreeWAV = nullptr;
-    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
-    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&Mix_LoadWAV) LoadWAV = nullptr;
-    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&Mix_PlayChannel) PlayChannel = nullptr;
-    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&Mix_Playing) Playing = nullptr;
-    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&SDL_BuildAudioCVT) BuildAudioCVT = nullptr;
+    decltype(&SDL_ConvertAudio) ConvertAudio = nullptr;
+    decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+    decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+    decltype(&SDL_GetAudioDeviceStatus) GetAudioDeviceStatus = nullptr;
+    decltype(&SDL_QueueAudio) QueueAudio = nullptr;
+    decltype(&SDL_ClearQueuedAudio) ClearQueuedAudio = nullptr;
+    decltype(&SDL_GetQueuedAudioSize) GetQueuedAudioSize = nullptr;
 };
 
-// Every function or none. The library stays loaded for the life of the
-// process: its audio thread may still be winding down at exit.
-bool LoadAudioLibrary(AudioLibrary& lib)
+// ALSA reports every failed open on stderr, eight lines on a machine
+// without a card; the sound layer says it once, in one line, itself.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa()
 {
-    void* handle = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(QuietAlsa);
+    dlclose(alsa);  // SDL still holds it
+}
+
+// Every function or none. SDL2 alone is loaded, not a mixer with its codec
+// libraries: one sound at a time needs no mixing. The library stays loaded
+// for the life of the process.
+bool LoadAudioLibrary(const char* libraryName, AudioLibrary& lib)
+{
+    void* handle = dlopen(libraryName, RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
         std::fprintf(stderr, "stukotei: no sound: %s\n", dlerror());
         return false;
     }
     bool complete = true;
-    // dlsym on the mixer's handle also finds SDL2's functions, a dependency of it.
     const auto resolve = [&](auto& function, const char* name) {
         function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
         if (!function) {
@@ -58,169 +85,322 @@ bool LoadAudioLibrary(AudioLibrary& lib)
         }
     };
     resolve(lib.SetHint, "SDL_SetHint");
-    resolve(lib.SetHintWithPriority, "SDL_SetHintWithPriority");
+    resolve(lib.GetError, "SDL_GetError");
     resolve(lib.InitSubSystem, "SDL_InitSubSystem");
     resolve(lib.QuitSubSystem, "SDL_QuitSubSystem");
     resolve(lib.GetCurrentAudioDriver, "SDL_GetCurrentAudioDriver");
     resolve(lib.RWFromFile, "SDL_RWFromFile");
     resolve(lib.LoadWAV_RW, "SDL_LoadWAV_RW");
     resolve(lib.FreeWAV, "SDL_FreeWAV");
-    resolve(lib.OpenAudio, "Mix_OpenAudio");
-    resolve(lib.QuerySpec, "Mix_QuerySpec");
-    resolve(lib.AllocateChannels, "Mix_AllocateChannels");
-    resolve(lib.LoadWAV, "Mix_LoadWAV");
-    resolve(lib.FreeChunk, "Mix_FreeChunk");
-    resolve(lib.PlayChannel, "Mix_PlayChannel");
-    resolve(lib.HaltChannel, "Mix_HaltChannel");
-    resolve(lib.Playing, "Mix_Playing");
-    resolve(lib.CloseAudio, "Mix_CloseAudio");
+    resolve(lib.BuildAudioCVT, "SDL_BuildAudioCVT");
+    resolve(lib.ConvertAudio, "SDL_ConvertAudio");
+    resolve(lib.OpenAudioDevice, "SDL_OpenAudioDevice");
+    resolve(lib.CloseAudioDevice, "SDL_CloseAudioDevice");
+    resolve(lib.PauseAudioDevice, "SDL_PauseAudioDevice");
+    resolve(lib.GetAudioDeviceStatus, "SDL_GetAudioDeviceStatus");
+    resolve(lib.QueueAudio, "SDL_QueueAudio");
+    resolve(lib.ClearQueuedAudio, "SDL_ClearQueuedAudio");
+    resolve(lib.GetQueuedAudioSize, "SDL_GetQueuedAudioSize");
     return complete;
 }
 
-bool OpenMixer(const AudioLibrary& lib)
+struct Clip {
+    std::vector<Uint8> samples;  // in the play format
+    Milliseconds length{};
+};
+
+// A sound file in the play format, or nothing when it is missing, is not a
+// plain file (a FIFO would block the open for ever) or is no WAV SDL reads.
+std::optional<Clip> LoadClip(const AudioLibrary& lib, const char* file)
 {
-    if (lib.InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    if (lib.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) == 0)
-        return true;
-    lib.QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    struct stat status {};
+    if (stat(file, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!lib.LoadWAV_RW(lib.RWFromFile(file, "rb"), 1, &spec, &data, &bytes))
+        return std::nullopt;
+    Clip clip;
+    SDL_AudioCVT cvt;
+    int conversion = lib.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kFormat, kChannels, kRate);
+    if (conversion == 0) {
+        clip.samples.assign(data, data + bytes);
+    } else if (conversion > 0) {
+        clip.samples.resize(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(cvt.len_mult));
+        std::memcpy(clip.samples.data(), data, bytes);
+        cvt.buf = clip.samples.data();
+        cvt.len = static_cast<int>(bytes);
+        if (lib.ConvertAudio(&cvt) == 0)
+            clip.samples.resize(static_cast<std::size_t>(cvt.len_cvt));
+        else
+            conversion = -1;
+    }
+    lib.FreeWAV(data);
+    if (conversion < 0)
+        return std::nullopt;
+    clip.samples.shrink_to_fit();
+    clip.length = Milliseconds(1000LL * static_cast<long long>(clip.samples.size()) / kBytesPerSecond);
+    return clip;
 }
 
-// How long the sound in a WAV file lasts, read without a device.
-std::optional<std::chrono::milliseconds> WavLength(const AudioLibrary& lib, const char* file)
-{
-    SDL_AudioSpec wavFormat;
-    Uint8* samples = nullptr;
-    Uint32 bytes = 0;
-    if (!lib.LoadWAV_RW(lib.RWFromFile(file, "rb"), 1, &wavFormat, &samples, &bytes))
-        return std::nullopt;
-    lib.FreeWAV(samples);
-    const long long bytesPerSecond = 1LL * wavFormat.freq * wavFormat.channels * (SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
-    return std::chrono::milliseconds(bytesPerSecond > 0 ? 1000LL * bytes / bytesPerSecond : 0);
-}
+class SystemClock final : public SoundClock {
+public:
+    TimePoint Now() override { return std::chrono::steady_clock::now(); }
+    void SleepUntil(TimePoint when) override { std::this_thread::sleep_until(when); }
+};
 
 }  // namespace
 
+// The window thread only hands requests to the sound thread and waits for
+// its answers: opening a device takes milliseconds, and seconds where a
+// sound server does not answer, which no key may wait for. The sound thread
+// opens the device when a sound is wanted and closes it once nothing has
+// sounded for a rest, so an idle trainer wakes nobody; its own timing is the
+// system clock's, since it waits on a condition.
 struct Sound::Impl {
+    Impl(SoundClock& clock, Milliseconds rest) : clock(clock), rest(rest) {}
+
+    SoundClock& clock;
+    const Milliseconds rest;
     AudioLibrary lib;
-    bool open = false;
-    int bytesPerSecond = 0;  // of the opened device, to know how long a chunk lasts
-    std::array<Mix_Chunk*, 5> chunks{};
-    // With SDL's silent driver nothing is heard and no device stays open:
-    // only the time each sound takes is kept.
-    bool silent = false;
-    std::array<std::optional<std::chrono::milliseconds>, 5> silentLengths{};
+    bool loaded = false;
+
+    std::mutex mutex;
+    std::condition_variable wake;      // a request, or the end
+    std::condition_variable answered;  // a request was carried out; the thread ended
+    // Guarded by mutex.
+    std::optional<SoundId> wanted;
+    unsigned long long wantedSerial = 0, answeredSerial = 0;
+    std::optional<Milliseconds> answerLength;  // of the sound started for answeredSerial
+    bool quit = false, ended = false;
+    SDL_AudioDeviceID device = 0;
+
+    // The sound thread's own.
+    std::thread thread;
+    bool silentDriver = false;  // SDL's silent driver asked for: keep the time only
+    bool failureShown = false;
+    std::chrono::steady_clock::time_point nextOpen{}, restFrom{};
+    std::array<std::optional<Clip>, 5> clips;
+
+    void Run();
+    std::optional<Milliseconds> Start(SoundId sound);
+    const Clip* ClipOf(SoundId sound);
+    void OpenDevice();
+    void CloseDevice();
+    void Fail(const char* reason);
+    Uint32 Queued();
 };
 
-void Sound::UseLibrary(const char* fileName)
+void Sound::Impl::Run()
 {
-    libraryName = fileName;
+    // The files are read while the trainer waits for its user, not at the first key.
+    for (SoundId sound : {SoundId::MsgType, SoundId::MsgBack, SoundId::MsgBell, SoundId::Message, SoundId::Auth})
+        ClipOf(sound);
+    std::unique_lock lock(mutex);
+    while (!quit) {
+        if (wanted) {
+            const SoundId sound = *wanted;
+            const unsigned long long serial = wantedSerial;
+            wanted.reset();
+            lock.unlock();
+            const std::optional<Milliseconds> length = Start(sound);
+            lock.lock();
+            answeredSerial = serial;
+            answerLength = length;
+            answered.notify_all();
+        } else if (device) {
+            const auto restEnds = restFrom + rest;
+            if (std::chrono::steady_clock::now() < restEnds) {
+                wake.wait_until(lock, restEnds);
+            } else if (lib.GetQueuedAudioSize(device) > 0) {
+                restFrom = std::chrono::steady_clock::now();
+            } else {
+                lock.unlock();
+                CloseDevice();
+                lock.lock();
+            }
+        } else {
+            wake.wait(lock);
+        }
+    }
+    ended = true;
+    answered.notify_all();
+}
+
+const Clip* Sound::Impl::ClipOf(SoundId sound)
+{
+    // Loaded once and kept; a missing file is looked for again next time.
+    std::optional<Clip>& clip = clips[static_cast<std::size_t>(sound)];
+    if (!clip)
+        clip = LoadClip(lib, SoundFileName(sound));
+    return clip ? &*clip : nullptr;
+}
+
+std::optional<Milliseconds> Sound::Impl::Start(SoundId sound)
+{
+    const Clip* clip = ClipOf(sound);
+    if (!clip)
+        return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    if (device && lib.GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
+        // The sound server went away under the open device: find it again.
+        CloseDevice();
+        nextOpen = now;
+    }
+    if (!device && !silentDriver && now >= nextOpen)
+        OpenDevice();
+    // Without a device the sound is silent but takes its time all the same.
+    restFrom = now + clip->length;
+    if (device) {
+        // Whatever still plays is cut: one sound at a time.
+        lib.ClearQueuedAudio(device);
+        if (lib.QueueAudio(device, clip->samples.data(), static_cast<Uint32>(clip->samples.size())) == 0)
+            lib.PauseAudioDevice(device, 0);
+    }
+    return clip->length;
+}
+
+void Sound::Impl::OpenDevice()
+{
+    if (lib.InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return Fail(lib.GetError());
+    const char* driver = lib.GetCurrentAudioDriver();
+    if (driver && std::string_view(driver) == "dummy") {
+        // Its thread would wake every few milliseconds to play for nobody.
+        lib.QuitSubSystem(SDL_INIT_AUDIO);
+        silentDriver = true;
+        return;
+    }
+    SDL_AudioSpec want {};
+    want.freq = kRate;
+    want.format = kFormat;
+    want.channels = kChannels;
+    want.samples = kBufferFrames;
+    SDL_AudioSpec have {};
+    const SDL_AudioDeviceID opened = lib.OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!opened) {
+        Fail(lib.GetError());
+        lib.QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    std::lock_guard lock(mutex);
+    device = opened;
+}
+
+void Sound::Impl::CloseDevice()
+{
+    SDL_AudioDeviceID closing = 0;
+    {
+        std::lock_guard lock(mutex);
+        std::swap(closing, device);
+    }
+    if (!closing)
+        return;
+    lib.CloseAudioDevice(closing);
+    // Also lets go of the sound server, so that a restarted one is found.
+    lib.QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Sound::Impl::Fail(const char* reason)
+{
+    if (!failureShown)
+        std::fprintf(stderr, "stukotei: no sound: %s\n", reason && *reason ? reason : "no audio device");
+    failureShown = true;
+    nextOpen = std::chrono::steady_clock::now() + Sound::kRetryAfter;
+}
+
+Uint32 Sound::Impl::Queued()
+{
+    std::lock_guard lock(mutex);
+    return device ? lib.GetQueuedAudioSize(device) : 0;
+}
+
+SoundClock& SoundClock::System()
+{
+    static SystemClock clock;
+    return clock;
 }
 
 Sound& Sound::Instance()
 {
-    static Sound sound;
+    static Sound sound(SoundClock::System());
     return sound;
 }
 
-Sound::Sound() : impl(new Impl)
+Sound::Sound(SoundClock& clock, const char* library, std::chrono::milliseconds rest) : impl(new Impl(clock, rest))
 {
     AudioLibrary& lib = impl->lib;
-    if (!LoadAudioLibrary(lib))
+    if (!LoadAudioLibrary(library, lib))
         return;
+    SilenceAlsa();
     // SDL would otherwise turn Ctrl+C and SIGTERM into events nobody reads,
     // and the trainer could no longer be stopped from outside.
     lib.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // ALSA loads without a card and fails only on opening; then, as without
-    // any server, SDL's silent driver takes over.
-    lib.SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,alsa,dummy");
-    if (!OpenMixer(lib)) {
-        lib.SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (!OpenMixer(lib))
-            return;
-    }
-    const char* driver = lib.GetCurrentAudioDriver();
-    if (driver && std::string_view(driver) == "dummy") {
-        // Closed again: it would wake its thread every few milliseconds, all
-        // the time, to mix for nobody. The sounds keep their lengths, read
-        // from their files, so the end sound still takes as long as with a
-        // device.
-        lib.CloseAudio();
-        lib.QuitSubSystem(SDL_INIT_AUDIO);
-        impl->silent = true;
-        return;
-    }
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    lib.QuerySpec(&frequency, &format, &channels);
-    impl->bytesPerSecond = frequency * channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
-    // One channel: a new sound always cuts the previous one.
-    lib.AllocateChannels(1);
-    impl->open = true;
+    // A sound server first, else the card itself; SDL_AUDIODRIVER overrides.
+    lib.SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,alsa");
+    lib.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Стукотей");
+    impl->loaded = true;
+    impl->thread = std::thread([this] { impl->Run(); });
 }
 
 Sound::~Sound()
 {
-    if (impl->open) {
-        const AudioLibrary& lib = impl->lib;
-        lib.HaltChannel(-1);
-        for (Mix_Chunk* chunk : impl->chunks)
-            if (chunk)
-                lib.FreeChunk(chunk);
-        lib.CloseAudio();
-        lib.QuitSubSystem(SDL_INIT_AUDIO);
+    if (!impl->loaded) {
+        delete impl;
+        return;
     }
+    std::unique_lock lock(impl->mutex);
+    impl->quit = true;
+    impl->wake.notify_one();
+    // A sound server that does not answer may hold the sound thread; the
+    // program still ends, and leaves the thread its state.
+    if (!impl->answered.wait_for(lock, 1s, [this] { return impl->ended; })) {
+        impl->thread.detach();
+        return;
+    }
+    lock.unlock();
+    impl->thread.join();
+    impl->CloseDevice();
     delete impl;
-}
-
-std::optional<std::chrono::milliseconds> Sound::Start(SoundId sound)
-{
-    const AudioLibrary& lib = impl->lib;
-    const auto index = static_cast<std::size_t>(sound);
-    // Loaded on first use from the working directory and kept. A missing
-    // file is silence, and is looked for again next time (a failed open
-    // costs microseconds).
-    if (impl->silent) {
-        std::optional<std::chrono::milliseconds>& length = impl->silentLengths[index];
-        if (!length)
-            length = WavLength(lib, SoundFileName(sound));
-        return length;
-    }
-    if (!impl->open)
-        return std::nullopt;
-    Mix_Chunk*& chunk = impl->chunks[index];
-    if (!chunk)
-        chunk = lib.LoadWAV(SoundFileName(sound));
-    if (!chunk || lib.PlayChannel(0, chunk, 0) != 0) {
-        lib.HaltChannel(0);
-        return std::nullopt;
-    }
-    return std::chrono::milliseconds(impl->bytesPerSecond > 0 ? 1000LL * chunk->alen / impl->bytesPerSecond : 0);
 }
 
 void Sound::Play(SoundId sound)
 {
-    Start(sound);
+    if (!impl->loaded)
+        return;
+    std::lock_guard lock(impl->mutex);
+    impl->wanted = sound;
+    ++impl->wantedSerial;
+    impl->wake.notify_one();
 }
 
 void Sound::PlayToEnd(SoundId sound)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const std::optional<std::chrono::milliseconds> length = Start(sound);
+    if (!impl->loaded)
+        return;
+    SoundClock& clock = impl->clock;
+    const auto start = clock.Now();
+    std::optional<Milliseconds> length;
+    {
+        std::unique_lock lock(impl->mutex);
+        impl->wanted = sound;
+        const unsigned long long serial = ++impl->wantedSerial;
+        impl->wake.notify_one();
+        // Opening a device may take a moment; one that hangs is given up on.
+        if (!impl->answered.wait_for(lock, 2s, [&] { return impl->answeredSerial >= serial || impl->ended; }))
+            return;
+        length = impl->answerLength;
+    }
     if (!length)
         return;
     // The GUI thread waits here on purpose: nothing may happen before the
-    // end sound has finished. The mixer lets go of a chunk as soon as it has
-    // handed it to the device, a few buffers before it is heard, so wait for
-    // its full length too; a stuck device cannot hold us much longer.
+    // end sound has finished. The device takes the last samples a little
+    // before they are heard, so wait for the sound's full length too; a
+    // stuck device cannot hold us much longer.
     const auto heard = start + *length;
-    if (impl->silent) {
-        std::this_thread::sleep_until(heard);
-        return;
-    }
-    const auto giveUp = heard + std::chrono::seconds(1);
-    for (auto now = start; (impl->lib.Playing(0) || now < heard) && now < giveUp; now = Clock::now())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    clock.SleepUntil(heard);
+    const auto giveUp = heard + 1s;
+    while (impl->Queued() > 0 && clock.Now() < giveUp)
+        clock.SleepUntil(clock.Now() + 5ms);
 }

@@ -1,20 +1,41 @@
-// The five sounds, played by name from the working directory on one mixer
-// channel, so that starting a sound cuts the one still playing. Without an
-// audio device they play silently and take their time as with one; a missing
-// file, or no audio library on the system, is silence at once.
+// The five sounds, played by name from the working directory on one output,
+// so that starting a sound cuts the one still playing. The sounds play on
+// threads of their own, to their end even while the window thread waits.
+// Without an audio device they play silently and take their time as with
+// one; a missing file, or no audio library on the system, is silence at once.
 #pragma once
 
-#include "core/training/trainer.h"
+#include "core/training/sound_id.h"
 
 #include <chrono>
-#include <optional>
+
+// The time the sound layer waits by; tests hand in a clock of their own.
+class SoundClock {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    virtual ~SoundClock() = default;
+    virtual TimePoint Now() = 0;
+    virtual void SleepUntil(TimePoint when) = 0;
+    static SoundClock& System();
+};
 
 class Sound {
 public:
+    // The audio library the trainer loads when the first Sound is made.
+    static constexpr const char* kSystemLibrary = "libSDL2-2.0.so.0";
+    // How long the device stays open after a sound has ended: a device that
+    // is open costs CPU all the time, even in silence, and opening it again
+    // takes a few milliseconds.
+    static constexpr std::chrono::milliseconds kRest{2000};
+    // After a device failed to open, how long before a wanted sound tries
+    // again: a sound server may have started meanwhile.
+    static constexpr std::chrono::milliseconds kRetryAfter{2000};
+
+    // The trainer's one Sound: the system's clock and library.
     static Sound& Instance();
-    // The audio library to load instead of the system's; only before the
-    // first Instance(). For tests.
-    static void UseLibrary(const char* fileName);
+
+    explicit Sound(SoundClock& clock, const char* library = kSystemLibrary, std::chrono::milliseconds rest = kRest);
+    ~Sound();
 
     void Play(SoundId sound);         // in the background
     void PlayToEnd(SoundId sound);    // returns when it has finished
@@ -22,12 +43,8 @@ public:
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
-private:
-    Sound();
-    ~Sound();
-    // How long the sound now playing lasts, or nothing if none plays.
-    std::optional<std::chrono::milliseconds> Start(SoundId sound);
-
     struct Impl;
+
+private:
     Impl* impl;
 };
