@@ -10,6 +10,8 @@ int KeystrokeBenchmark(int keys, bool usLayout);
 int LargeInputsBenchmark(double megabytes, int recordLines);
 int WeakLettersBenchmark(int learners);
 int WeakLettersHistoryBenchmark(long keystrokes);
+// `moduleDir`: where the statistics module lies.
+int StatisticsBenchmark(int trainings, long keystrokes, const std::string& moduleDir);
 
 // A temporary working directory holding the shipped data files, current for
 // the life of the object.
