@@ -5,7 +5,8 @@
 #include <string>
 
 int RulesBenchmark(int keys);
-int KeystrokeBenchmark(int keys);
+// usLayout: the Russian layout emulated, the keys those of a US layout.
+int KeystrokeBenchmark(int keys, bool usLayout);
 int LargeInputsBenchmark(double megabytes, int recordLines);
 int WeakLettersBenchmark(int learners);
 int WeakLettersHistoryBenchmark(long keystrokes);

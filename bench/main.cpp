@@ -51,7 +51,8 @@ int main(int argc, char* argv[])
             failures += RulesBenchmark(static_cast<int>(number(i + 1, 100000)));
             ran = true;
         } else if (std::strcmp(argv[i], "keystroke") == 0) {
-            failures += KeystrokeBenchmark(static_cast<int>(number(i + 1, 5000)));
+            failures += KeystrokeBenchmark(static_cast<int>(number(i + 1, 5000)), false);
+            failures += KeystrokeBenchmark(static_cast<int>(number(i + 1, 5000)), true);
             ran = true;
         } else if (std::strcmp(argv[i], "weak") == 0) {
             failures += WeakLettersBenchmark(static_cast<int>(number(i + 1, 20)));
@@ -70,7 +71,8 @@ int main(int argc, char* argv[])
     }
     if (!ran) {
         failures += RulesBenchmark(100000);
-        failures += KeystrokeBenchmark(5000);
+        failures += KeystrokeBenchmark(5000, false);
+        failures += KeystrokeBenchmark(5000, true);
         failures += LargeInputsBenchmark(50, 1000000);
         failures += WeakLettersBenchmark(20);
         failures += WeakLettersHistoryBenchmark(5000000);
