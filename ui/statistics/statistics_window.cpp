@@ -1,5 +1,6 @@
 #include "ui/statistics/statistics_window.h"
 
+#include "core/adaptive/history_tallies.h"
 #include "core/history/key_tallies.h"
 #include "core/history/statistics.h"
 #include "core/text/number_format.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QDateTimeAxis>
@@ -43,6 +45,25 @@ QString KeyName(unsigned char key)
     case '\r': return QStringLiteral("Enter");
     default: return Quoted(Text(1, static_cast<char>(key)));
     }
+}
+
+// The weights the weak-letter lines draw by, as the main window judges them.
+QString WeakLettersText(const std::vector<LetterTally>& tallies)
+{
+    QStringList letters;
+    for (const HeavierLetter& heavier : HeavierLetters(tallies)) {
+        QString times = QString::number(heavier.times, 'f', 1).replace(u'.', u',');
+        if (times.endsWith(QStringLiteral(",0")))
+            times.chop(2);
+        letters << QStringLiteral("%1 ×%2").arg(Quoted(Text(1, static_cast<char>(heavier.letter))), times);
+    }
+    if (letters.isEmpty())
+        return QStringLiteral("Упражнения на трудные буквы: все буквы идут поровну.");
+    return QStringLiteral("Упражнения на трудные буквы дают чаще других: %1 (во сколько раз чаще буквы без ошибок, "
+                          "по последним %2 заданиям каждой; буквы, заданные меньше %3 раз, считаются трудными).")
+        .arg(letters.join(QStringLiteral(", ")))
+        .arg(RecentAskedPerLetter)
+        .arg(EnoughAskedToJudge);
 }
 
 QString Duration(std::int64_t seconds)
@@ -144,6 +165,11 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     TotalsLabel = new QLabel(content);
     TotalsLabel->setTextFormat(Qt::PlainText);
     contentLayout->addWidget(TotalsLabel);
+    WeakLettersLabel = new QLabel(content);
+    WeakLettersLabel->setTextFormat(Qt::PlainText);
+    WeakLettersLabel->setWordWrap(true);
+    WeakLettersLabel->setMaximumWidth(960);
+    contentLayout->addWidget(WeakLettersLabel);
     pages->addWidget(content);
     layout->addWidget(pages, 1);
 
@@ -193,6 +219,7 @@ void TStatisticsWindow::Load()
                                  .arg(totals.bestSpeed)
                                  .arg(totals.averageSpeed));
         Keys->SetTallies(history::RecentKeyTallies(*store, user, RecentJudgementsPerKey));
+        WeakLettersLabel->setText(WeakLettersText(TalliesFromHistory(*store, user)));
         ConfusionList->clear();
         for (const history::Confusion& c : history::Confusions(*store, user, ConfusionsShown))
             ConfusionList->addItem(QStringLiteral("нужно %1 — нажато %2: %3 раз")

@@ -51,6 +51,7 @@ public:
     KeyHeatMap* Keys = nullptr;
     QListWidget* ConfusionList = nullptr;
     QLabel* TotalsLabel = nullptr;
+    QLabel* WeakLettersLabel = nullptr;  // what "Упражнения на трудные буквы" drills
 
 private:
     void Load();
