@@ -5,10 +5,13 @@
 #include <string>
 
 int RulesBenchmark(int keys);
-int KeystrokeBenchmark(int keys);
+// usLayout: the Russian layout emulated, the keys those of a US layout.
+int KeystrokeBenchmark(int keys, bool usLayout);
 int LargeInputsBenchmark(double megabytes, int recordLines);
 int WeakLettersBenchmark(int learners);
 int WeakLettersHistoryBenchmark(long keystrokes);
+// `moduleDir`: where the statistics module lies.
+int StatisticsBenchmark(int trainings, long keystrokes, const std::string& moduleDir);
 
 // A temporary working directory holding the shipped data files, current for
 // the life of the object.

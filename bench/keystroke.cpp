@@ -4,6 +4,7 @@
 // whatever paints the event loop still owes afterwards (the labels).
 #include "bench/bench.h"
 
+#include "core/key_translation/key_translation.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/main_window.h"
 #include "ui/records/records_window.h"
@@ -29,18 +30,33 @@ double CpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void Press(QWidget* window, const QString& text)
+// The key for the next character, as a Russian layout delivers it, or, with
+// the Russian layout emulated, as a US layout does on the same physical key.
+void Press(QWidget* window, const Text& next, bool usLayout)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QString text = ToQString(next);
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    quint32 keycode = 0;
+    if (usLayout) {
+        const unsigned char byte = static_cast<unsigned char>(next.at(0));
+        const RussianKey* key = RussianKeyTyping(byte);
+        if (key == nullptr)
+            return;
+        if (byte != key->plain)
+            modifiers = Qt::ShiftModifier;
+        text = QString(QChar(key->latin));
+        keycode = key->keycode;
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, modifiers, keycode, 0, 0, text);
     QApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, modifiers, keycode, 0, 0, text);
     QApplication::sendEvent(window, &release);
     QApplication::processEvents();
 }
 
 }  // namespace
 
-int KeystrokeBenchmark(int keys)
+int KeystrokeBenchmark(int keys, bool usLayout)
 {
     ShippedDataDirectory directory;
 
@@ -55,6 +71,9 @@ int KeystrokeBenchmark(int keys)
     Form1->show();
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
+    if (usLayout)
+        Form1->RussianLayoutOption->trigger();
+    const char* what = usLayout ? "keystroke, ЙЦУКЕН on a US layout" : "keystroke";
 
     Trainer& trainer = Form1->Training();
     const int warmUp = 64;
@@ -63,11 +82,11 @@ int KeystrokeBenchmark(int keys)
     const double cpuBefore = CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     for (int i = 0; i < warmUp + keys; ++i) {
-        const QString key = ToQString(trainer.State().CurrentChar());
+        const Text next = trainer.State().CurrentChar();
         if (i == warmUp)
             micros.clear();
         const auto start = std::chrono::steady_clock::now();
-        Press(Form1, key);
+        Press(Form1, next, usLayout);
         const auto end = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
@@ -78,11 +97,11 @@ int KeystrokeBenchmark(int keys)
 
     std::sort(micros.begin(), micros.end());
     const auto at = [&](double q) { return micros[std::min(micros.size() - 1, std::size_t(q * micros.size()))]; };
-    std::printf("keystroke: %d correct keys through TForm1 and TForm4 offscreen (typed %d, level %d at the end)\n",
-                keys, typed, level);
-    std::printf("keystroke: median %.3f ms, p99 %.3f ms, max %.3f ms (target: median under 0.5 ms)\n",
-                at(0.5) / 1000, at(0.99) / 1000, micros.back() / 1000);
-    std::printf("keystroke: process CPU %.3f ms per key over %.2f s\n", cpu / (warmUp + keys) * 1000, wall);
+    std::printf("%s: %d correct keys through TForm1 and TForm4 offscreen (typed %d, level %d at the end)\n",
+                what, keys, typed, level);
+    std::printf("%s: median %.3f ms, p99 %.3f ms, max %.3f ms (target: median under 0.5 ms)\n",
+                what, at(0.5) / 1000, at(0.99) / 1000, micros.back() / 1000);
+    std::printf("%s: process CPU %.3f ms per key over %.2f s\n", what, cpu / (warmUp + keys) * 1000, wall);
 
     delete std::exchange(Form4, nullptr);
     delete std::exchange(Form3, nullptr);

@@ -1,4 +1,5 @@
 // stukotei_bench [rules [KEYS]] [keystroke [KEYS]] [inputs [MEGABYTES [RECORD_LINES]]] [weak [LEARNERS]] [weakhistory [KEYSTROKES]]
+//                [statistics [TRAININGS [KEYSTROKES]]]
 // With no arguments, both with their defaults.
 #include "bench/bench.h"
 
@@ -50,13 +51,18 @@ int main(int argc, char* argv[])
             failures += RulesBenchmark(static_cast<int>(number(i + 1, 100000)));
             ran = true;
         } else if (std::strcmp(argv[i], "keystroke") == 0) {
-            failures += KeystrokeBenchmark(static_cast<int>(number(i + 1, 5000)));
+            failures += KeystrokeBenchmark(static_cast<int>(number(i + 1, 5000)), false);
+            failures += KeystrokeBenchmark(static_cast<int>(number(i + 1, 5000)), true);
             ran = true;
         } else if (std::strcmp(argv[i], "weak") == 0) {
             failures += WeakLettersBenchmark(static_cast<int>(number(i + 1, 20)));
             ran = true;
         } else if (std::strcmp(argv[i], "weakhistory") == 0) {
             failures += WeakLettersHistoryBenchmark(static_cast<long>(number(i + 1, 5000000)));
+            ran = true;
+        } else if (std::strcmp(argv[i], "statistics") == 0) {
+            failures += StatisticsBenchmark(static_cast<int>(number(i + 1, 10000)), static_cast<long>(number(i + 2, 5000000)),
+                                            STUKOTEI_MODULE_DIR);
             ran = true;
         } else if (std::strcmp(argv[i], "inputs") == 0) {
             failures += LargeInputsBenchmark(number(i + 1, 50), static_cast<int>(number(i + 2, 1000000)));
@@ -65,10 +71,12 @@ int main(int argc, char* argv[])
     }
     if (!ran) {
         failures += RulesBenchmark(100000);
-        failures += KeystrokeBenchmark(5000);
+        failures += KeystrokeBenchmark(5000, false);
+        failures += KeystrokeBenchmark(5000, true);
         failures += LargeInputsBenchmark(50, 1000000);
         failures += WeakLettersBenchmark(20);
         failures += WeakLettersHistoryBenchmark(5000000);
+        failures += StatisticsBenchmark(10000, 5000000, STUKOTEI_MODULE_DIR);
     }
     return failures == 0 ? 0 : 1;
 }

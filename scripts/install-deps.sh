@@ -5,15 +5,12 @@ set -euo pipefail
 packages=(
   # build
   g++ make cmake pkg-config
-<<<<<<< HEAD
   qt6-base-dev libsdl2-dev libgtest-dev
-=======
-  qt6-base-dev libsdl2-mixer-dev libgtest-dev
   # window-manager hints Qt has no words for
   libxcb1-dev
   # the training history (History.db) and its statistics window's charts
-  libsqlite3-dev qt6-charts-dev
->>>>>>> main
+  # (Qt Charts' CMake package needs Qt OpenGL's)
+  libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
   # Qt's own dialog buttons in Russian
   qt6-translations-l10n
   # fonts loaded from their files at run time
@@ -26,13 +23,10 @@ packages=(
   sqlite3
   # start-up benchmark: watches windows map and get drawn from outside (DAMAGE)
   libx11-dev libxdamage-dev
-<<<<<<< HEAD
   # sound benchmark: a sound server with a virtual output, its recorder, XTest key presses
   pulseaudio pulseaudio-utils libxtst-dev
-=======
   # the records tests make the disk fail a sync (strace's fault injection)
   strace
->>>>>>> main
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging checks

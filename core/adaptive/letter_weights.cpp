@@ -118,6 +118,23 @@ Text DrilledLettersCaption(const std::optional<LetterWeights>& weights, int lett
     return caption;
 }
 
+std::vector<HeavierLetter> HeavierLetters(const std::vector<LetterTally>& tallies)
+{
+    constexpr std::size_t MostShown = 10;
+    std::vector<HeavierLetter> heavier;
+    const std::optional<LetterWeights> weights = WeightsFromTallies(tallies);
+    if (!weights)
+        return heavier;
+    const auto ordered = ByTeachingOrder(tallies);
+    for (std::size_t i = 0; i < LetterCount; ++i)
+        if (ordered[i].asked > 0 && (*weights)[i] > WeightOfPerfectLetter * Thousandths)
+            heavier.push_back({static_cast<unsigned char>(LevelLetters[i + 1]),
+                               (*weights)[i] / (WeightOfPerfectLetter * Thousandths)});
+    std::stable_sort(heavier.begin(), heavier.end(), [](const auto& a, const auto& b) { return a.times > b.times; });
+    heavier.resize(std::min(heavier.size(), MostShown));
+    return heavier;
+}
+
 std::optional<LetterWeights> WeightsForTraining(const TallySource& source, const Text& user)
 {
     if (!source)

@@ -36,6 +36,16 @@ Text DrilledLetters(const LetterWeights& weights, int letterCount);
 // while no letter stands out (or there is no history yet).
 Text DrilledLettersCaption(const std::optional<LetterWeights>& weights, int letterCount);
 
+// For the statistics window: the letters the history has asked that weigh
+// more than a letter never missed and typed at the typical pace, heaviest
+// first, at most ten, each with how many times as often as such a letter it
+// comes up. Empty when every letter is drawn alike.
+struct HeavierLetter {
+    unsigned char letter;  // Windows-1251
+    double times;
+};
+std::vector<HeavierLetter> HeavierLetters(const std::vector<LetterTally>& tallies);
+
 // Where the tallies of a user come from; it may throw when the history
 // cannot be read.
 using TallySource = std::function<std::vector<LetterTally>(const Text& user)>;

@@ -48,7 +48,8 @@ struct Tables {
                 key.shifted = static_cast<unsigned char>(shifted.at(i));
                 key.latin = row.latin.at(i);
                 key.letter = IsRussianLetter(key.plain);
-                byKeycode.at(row.first + i) = static_cast<std::uint8_t>(n);
+                key.keycode = row.first + static_cast<std::uint32_t>(i);
+                byKeycode.at(key.keycode) = static_cast<std::uint8_t>(n);
                 byByte[key.plain] = static_cast<std::uint8_t>(n);
                 if (byByte[key.shifted] == kNone)
                     byByte[key.shifted] = static_cast<std::uint8_t>(n);
@@ -112,9 +113,13 @@ std::optional<unsigned char> JudgedKey(const KeyPress& press, bool russianLayout
 {
     if (press.key == Qt::Key_Delete)
         return std::nullopt;
-    // Alt with a key is a menu key or a window manager's, never typing.
-    if (press.modifiers & (Qt::AltModifier | Qt::MetaModifier))
-        return std::nullopt;
+    // Alt with a character key is a menu key or a window manager's, never
+    // typing; Escape, Backspace, Enter and Tab stay what they are.
+    if (press.modifiers & (Qt::AltModifier | Qt::MetaModifier)) {
+        const bool printable = press.character && *press.character >= 0x20 && *press.character != 0x7F;
+        if (printable || RussianKeyAt(press.keycode))
+            return std::nullopt;
+    }
     if (press.key == Qt::Key_Backtab)
         return '\t';
     if (press.modifiers & Qt::ControlModifier)

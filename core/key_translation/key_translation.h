@@ -24,7 +24,7 @@ struct KeyPress {
 };
 
 // The byte the rules judge, or nothing for a key that types no character:
-// Delete, Alt or Meta with any key, keys without text. Ctrl with a letter key
+// Delete, Alt or Meta with a character key, keys without text. Ctrl with a letter key
 // gives its control code by the key's Latin letter (Ctrl+H is Backspace,
 // Ctrl+[ Escape), Shift+Tab gives Tab.
 std::optional<unsigned char> JudgedKey(const KeyPress& press, bool russianLayoutEmulated);
@@ -36,6 +36,7 @@ struct RussianKey {
     unsigned char shifted = 0;
     char latin = 0;             // what the US layout has there, unshifted
     bool letter = false;        // Caps Lock acts on it
+    std::uint32_t keycode = 0;  // X's
 };
 
 // The key at an X keycode, if it is one of the 48.

@@ -89,8 +89,7 @@ LockedRecordsFile::LockedRecordsFile(const std::string& fileName, std::chrono::m
             fd = -1;
             throw AppError::CannotCreate(fileName);
         }
-        bool locked = false;
-        while (!locked) {
+        for (;;) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
                 break;
             if (errno == EINTR)

@@ -5,6 +5,7 @@
 #include "ui/hints/hint_box.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/gauge.h"
+#include "ui/main/statistics_opener.h"
 #include "ui/main/training_picture.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
@@ -189,6 +190,7 @@ void TForm1::CreateMenu()
     RussianLayoutOption = option("RussianLayoutOption", QStringLiteral("ЙЦУКЕН на любой раскладке"), false);
     WeakLettersOption = option("WeakLettersOption", QStringLiteral("Упражнения на трудные буквы"), false);
     N4 = command("N4", QStringLiteral("Рекорды"));
+    StatisticsCommand = command("StatisticsCommand", QStringLiteral("Статистика"));
     N11 = command("N11", QStringLiteral("О программе..."));
     N2 = command("N2", QStringLiteral("Выход"));
 
@@ -200,6 +202,7 @@ void TForm1::CreateMenu()
     N1 = settings->menuAction();
     N1->setObjectName(QStringLiteral("N1"));
     bar->addAction(N4);
+    bar->addAction(StatisticsCommand);
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));
     help->addAction(N11);
     N10 = help->menuAction();
@@ -215,6 +218,7 @@ void TForm1::CreateMenu()
     connect(N7, &QAction::triggered, this, &TForm1::N7Click);
     connect(N8, &QAction::triggered, this, &TForm1::N8Click);
     connect(N4, &QAction::triggered, this, &TForm1::N4Click);
+    connect(StatisticsCommand, &QAction::triggered, this, &TForm1::ShowStatistics);
     connect(N11, &QAction::triggered, this, &TForm1::N11Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
     connect(RussianLayoutOption, &QAction::toggled, this, [this](bool ticked) {
@@ -512,6 +516,17 @@ void TForm1::N7Click() { AskUserName(); }
 void TForm1::N8Click() { Repaint(); }
 
 void TForm1::N4Click() { Form3->ShowModal(); }
+
+void TForm1::ShowStatistics()
+{
+    // The training that just ended is on its way to the file: a moment for it
+    // to arrive, so that the window shows it.
+    historyWriter.Flush(std::chrono::milliseconds(1000));
+    if (statisticsOpener)
+        statisticsOpener();
+    else
+        OpenStatistics(this, *Form4, history::HistoryFileName, UserName);
+}
 
 void TForm1::N11Click()
 {

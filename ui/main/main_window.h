@@ -61,6 +61,9 @@ public:
     // The clocks the history's times come from; unset, the system's.
     using Clock = std::function<history::Moment()>;
     void SetClock(Clock now) { clock = std::move(now); }
+    // What "Статистика" opens; unset, the window from its module.
+    using StatisticsOpener = std::function<void()>;
+    void SetStatisticsOpener(StatisticsOpener open) { statisticsOpener = std::move(open); }
     // Waits at most `limit` for the trainings ended so far to be in History.db.
     bool FlushHistory(std::chrono::milliseconds limit) { return historyWriter.Flush(limit); }
     // Where the weak letters are judged from: the user's recent history.
@@ -82,6 +85,7 @@ public:
     QAction* N12 = nullptr;
     QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
     QAction* WeakLettersOption = nullptr;  // "Упражнения на трудные буквы"
+    QAction* StatisticsCommand = nullptr;  // "Статистика", after "Рекорды"
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -103,6 +107,7 @@ public slots:
     void N4Click();
     void N11Click();
     void N2Click();
+    void ShowStatistics();
     void Timer1Timer();
 
 protected:
@@ -188,6 +193,7 @@ private:
     Sleeper sleeper;
     SoundPlayer soundPlayer;
     Clock clock;
+    StatisticsOpener statisticsOpener;
     history::TrainingLog trainingLog;  // the keys of the training in progress
     history::HistoryWriter historyWriter;
     TallySource letterTallies;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -88,6 +89,39 @@ TEST(DrilledLettersCaption, NamesTheLevelsClearlyHeavierLettersHeaviestFirst)
     };
     for (const auto& c : cases)
         EXPECT_EQ(cp1251::ToUtf8(DrilledLettersCaption(c.weights, LetterCountOfLevel(c.level))), c.caption) << c.what;
+}
+
+TEST(HeavierLetters, AreTheAskedLettersThatWeighMoreHeaviestFirst)
+{
+    // "letter times" pairs, times to a tenth.
+    const auto listed = [](const std::vector<LetterTally>& tallies) {
+        std::string out;
+        for (const HeavierLetter& heavier : HeavierLetters(tallies)) {
+            char times[16];
+            std::snprintf(times, sizeof times, "%.1f", heavier.times);
+            out += (out.empty() ? "" : " ") + cp1251::ToUtf8(Text(1, static_cast<char>(heavier.letter))) + times;
+        }
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<LetterTally> tallies;
+        const char* heavier;
+    } cases[] = {
+        {"no history", {}, ""},
+        {"nothing missed, all at one pace", {{L("а"), 100, 0, 300}, {L("о"), 100, 0, 300}}, ""},
+        {"missed, slow and not known yet",
+         {{L("а"), 100, 0, 300}, {L("о"), 100, 0, 300}, {L("в"), 100, 5, 300}, {L("ш"), 100, 0, 450},
+          {L("щ"), 3, 0, 300}, {L("ж"), 100, 100, -1}},
+         "ж21.0 щ6.0 в2.0 ш2.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listed(c.tallies), c.heavier) << c.what;
+
+    std::vector<LetterTally> many;
+    for (char letter : LevelLetters.substr(1))
+        many.push_back({static_cast<unsigned char>(letter), 100, 50, -1});
+    EXPECT_EQ(HeavierLetters(many).size(), 10u) << "ten letters at most";
 }
 
 TEST(WeightsForTraining, AnUnreadableOrMissingHistoryGivesTheEvenMixing)

@@ -2,9 +2,11 @@
 // keys that type nothing, and the hints that say why keys go wrong.
 #include "main_window_fixture.h"
 
+#include "core/history/history_store.h"
 #include "ui/hints/hint_box.h"
 
 #include <QAction>
+#include <chrono>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -66,6 +68,23 @@ TEST_F(KeysTest, TheOptionJudgesThePhysicalKeysAsTheRussianLayoutHasThem)
     Press(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), 65);
     Press(Qt::Key_F, Qt::NoModifier, QStringLiteral("f"), KeyF);
     EXPECT_EQ(State().ErrorCount, 2) << "unticked again, the layout's own letters count";
+}
+
+TEST_F(KeysTest, TheHistoryKeepsTheCharactersAsJudged)
+{
+    StartWith("ао                              ");
+    Form1->RussianLayoutOption->trigger();
+    Press(Qt::Key_F, Qt::NoModifier, QStringLiteral("f"), KeyF);
+    Press(Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"), KeyQ);
+    Press(Qt::Key_J, Qt::NoModifier, QStringLiteral("j"), KeyJ);
+    Form1->N3->trigger();
+    ASSERT_TRUE(Form1->FlushHistory(std::chrono::seconds(10)));
+    history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Read);
+    history::Statement keys(store, "SELECT expected, typed FROM keystrokes ORDER BY seq");
+    std::string kept;
+    while (keys.Step())
+        kept += keys.String(0) + keys.String(1) + " ";
+    EXPECT_EQ(kept, "аа ой оо ");
 }
 
 TEST_F(KeysTest, KeysThatTypeNothingAreIgnoredAndControlCodesAreWrongKeys)

@@ -414,6 +414,7 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndTicksAtStart)
         {"ЙЦУКЕН на любой раскладке", 1, true, false},
         {"Упражнения на трудные буквы", 1, true, false},
         {"Рекорды", 0, false, false},
+        {"Статистика", 0, false, false},
         {"Справка", 0, false, false},
         {"О программе...", 1, false, false},
         {"Выход", 0, false, false},

@@ -139,6 +139,23 @@ TEST_F(RecordsWindow, SelectsTheLastPlacedRowAtEveryShowing)
     EXPECT_EQ(dir.Read("Records.dat").substr(0, 5), "new\r\n");
 }
 
+TEST_F(RecordsWindow, ShowsTheTableSavedWithWhatAnotherTrainerSavedMeanwhile)
+{
+    auto form = Open(Descending());
+    RecordBook otherTrainer;
+    otherTrainer.Load();
+    otherTrainer.AddResult("other", 20, 3);  // 8000: first place in the file
+
+    form->AddResult("new", 25, 3);
+    form->show();
+    QTreeWidget* list = form->ListView1;
+    EXPECT_EQ(SelectedRows(list), QList<int>{0});
+    EXPECT_EQ(RowTexts(list, 0)[1], "new");
+    EXPECT_EQ(RowTexts(list, 1)[1], "other");
+    EXPECT_EQ(RowTexts(list, 2)[1], "p0");
+    EXPECT_EQ(ParseRecords(dir.Read("Records.dat")), form->RecordTable());
+}
+
 TEST_F(RecordsWindow, IsAFixedDialogWithoutCloseBoxCentredOnce)
 {
     auto form = Open("");

@@ -1,0 +1,115 @@
+// A History.db of years of training (TRAININGS trainings, KEYSTROKES judged
+// keys in all, one learner, spread over three years), then what opening
+// "Статистика" costs with it: loading the module the first time, and the
+// window read and first drawn.
+#include "bench/bench.h"
+
+#include "core/history/history_store.h"
+#include "core/history/key_tallies.h"
+#include "core/history/training_log.h"
+#include "core/training/line_generator.h"
+#include "ui/keyboard/keyboard_window.h"
+#include "ui/statistics/module/statistics_entry.h"
+#include "ui/statistics/statistics_window.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLibrary>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+double MsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int StatisticsBenchmark(int trainings, long keystrokes, const std::string& moduleDir)
+{
+    ShippedDataDirectory directory;
+    const Text user = cp1251::FromUtf8("Ученик");
+    const long keysPerTraining = keystrokes / trainings;
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    const std::int64_t threeYears = 3L * 365 * 24 * 3600;
+    const auto build = std::chrono::steady_clock::now();
+    {
+        history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Write);
+        // Only the building is hurried; the trainer itself keeps SQLite's full sync.
+        sqlite3_exec(store.Handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        std::mt19937 dice(7);
+        std::uniform_int_distribution<int> letter(0, 32), ms(120, 900), percent(0, 99);
+        for (int t = 0; t < trainings; ++t) {
+            history::TrainingRecord training;
+            training.user = user;
+            const std::int64_t at = now - threeYears + threeYears * t / trainings;
+            training.startedAt = history::LocalIsoTime(history::TimePoint(std::chrono::seconds(at)));
+            training.endedAt = history::LocalIsoTime(history::TimePoint(std::chrono::seconds(at + 120)));
+            training.seconds = 120;
+            training.levelStart = training.levelEnd = 16;
+            training.reason = history::EndReason::Errors;
+            training.keys.reserve(static_cast<std::size_t>(keysPerTraining));
+            for (long i = 0; i < keysPerTraining; ++i) {
+                const auto asked = static_cast<unsigned char>(LevelLetters[static_cast<std::size_t>(letter(dice))]);
+                const bool missed = percent(dice) < 5;
+                const auto typed = missed ? static_cast<unsigned char>(LevelLetters[static_cast<std::size_t>(letter(dice))]) : asked;
+                training.keys.push_back({asked, typed, ms(dice), typed == asked});
+                (typed == asked ? training.typed : training.errors) += 1;
+            }
+            training.speed = training.typed / 2;
+            training.score = training.speed * 10;
+            store.Add(training);
+        }
+    }
+    const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build).count();
+
+    // The first opening loads the module and with it Qt Charts.
+    auto start = std::chrono::steady_clock::now();
+    QLibrary module(QString::fromStdString(moduleDir) + QLatin1Char('/') + QLatin1String(StatisticsModuleFile));
+    const bool loaded = module.resolve(StatisticsEntryName) != nullptr;
+    const double moduleMs = MsSince(start);
+    if (!loaded)
+        std::printf("statistics: the module did not load: %s\n", qPrintable(module.errorString()));
+
+    TForm4 keyboard;
+    std::vector<double> openMs, talliesMs;
+    bool shown = true;
+    for (int run = 0; run < 5; ++run) {
+        start = std::chrono::steady_clock::now();
+        {
+            TStatisticsWindow window(keyboard, history::HistoryFileName, user, now);
+            window.show();
+            QApplication::processEvents();
+            const QImage drawn = window.grab().toImage();  // the first paint, charts and keyboard included
+            shown = shown && window.Message().isEmpty() && !drawn.isNull();
+            openMs.push_back(MsSince(start));
+        }
+        history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Read);
+        start = std::chrono::steady_clock::now();
+        const auto tallies = history::RecentKeyTallies(store, user, 200);
+        talliesMs.push_back(MsSince(start));
+        shown = shown && tallies.size() == 33;
+    }
+    std::printf("statistics: History.db of %d trainings and %ld keystrokes (built in %.0f s)\n", trainings,
+                keysPerTraining * trainings, buildSeconds);
+    // Qt Charts is linked into this process already: stukotei_module_probe
+    // times the module's first load as the trainer meets it.
+    std::printf("statistics: the window read and first drawn in median %.1f ms of 5 (the first %.1f ms; target "
+                "under 300 ms); the module found and resolved in %.1f ms\n",
+                Median(openMs), openMs.front(), moduleMs);
+    std::printf("statistics: RecentKeyTallies, the last 200 judgements of every key, median %.1f ms of 5\n",
+                Median(talliesMs));
+    return loaded && shown ? 0 : 1;
+}

@@ -1,0 +1,98 @@
+#include "core/history/statistics.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace history {
+
+std::vector<TrainingPoint> TrainingPoints(const HistoryStore& store, const Text& user,
+                                          std::optional<std::int64_t> sinceUnix)
+{
+    Statement query(store, "SELECT unixepoch(started_at) AS at, speed, errors FROM trainings"
+                           " WHERE user = ?1 AND (?2 IS NULL OR at >= ?2) ORDER BY at, id");
+    query.Bind(1, cp1251::ToUtf8(user));
+    if (sinceUnix)
+        query.Bind(2, *sinceUnix);
+    std::vector<TrainingPoint> points;
+    while (query.Step())
+        points.push_back({query.Int(0), query.Int(1), static_cast<std::int32_t>(query.Int(2))});
+    return points;
+}
+
+Totals UserTotals(const HistoryStore& store, const Text& user)
+{
+    Statement query(store, "SELECT count(*), total(seconds), total(typed), max(speed) FROM trainings WHERE user = ?");
+    query.Bind(1, cp1251::ToUtf8(user));
+    query.Step();
+    Totals totals;
+    totals.trainings = query.Int(0);
+    totals.seconds = query.Int(1);
+    totals.typed = query.Int(2);
+    totals.bestSpeed = query.Int(3);
+    if (totals.seconds > 0)
+        totals.averageSpeed = totals.typed * 60 / totals.seconds;
+    return totals;
+}
+
+std::vector<Confusion> Confusions(const HistoryStore& store, const Text& user, int limit)
+{
+    Statement query(store, "SELECT expected, typed, times FROM confusions WHERE user = ?1"
+                           " ORDER BY times DESC, expected, typed LIMIT ?2");
+    query.Bind(1, cp1251::ToUtf8(user)).Bind(2, limit);
+    std::vector<Confusion> confusions;
+    while (query.Step())
+        confusions.push_back({CharFromStored(query.String(0)), CharFromStored(query.String(1)), query.Int(2)});
+    return confusions;
+}
+
+std::vector<double> MovingAverage(const std::vector<double>& values, std::size_t window)
+{
+    std::vector<double> means;
+    means.reserve(values.size());
+    double sum = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        sum += values[i];
+        if (i >= window)
+            sum -= values[i - window];
+        means.push_back(sum / static_cast<double>(std::min(i + 1, window)));
+    }
+    return means;
+}
+
+std::string CsvField(const std::string& utf8)
+{
+    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
+        return utf8;
+    std::string quoted = "\"";
+    for (const char c : utf8) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string TrainingsCsv(const HistoryStore& store, const Text& user)
+{
+    static const char* const columns[] = {"id",    "user",        "started_at", "ended_at", "seconds",
+                                          "typed", "errors",      "speed",      "score",    "level_start",
+                                          "level_end", "mode", "error_correction", "end_reason"};
+    std::string sql = "SELECT ";
+    std::string csv;
+    for (std::size_t i = 0; i < std::size(columns); ++i) {
+        sql += (i ? ", " : "") + std::string(columns[i]);
+        csv += (i ? "," : "") + std::string(columns[i]);
+    }
+    csv += "\r\n";
+    sql += " FROM trainings WHERE user = ? ORDER BY unixepoch(started_at), id";
+    Statement query(store, sql.c_str());
+    query.Bind(1, cp1251::ToUtf8(user));
+    while (query.Step()) {
+        for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
+            csv += (i ? "," : "") + CsvField(query.String(i));
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+}  // namespace history

@@ -1,0 +1,221 @@
+#include "core/history/statistics.h"
+#include "core/history/training_log.h"
+#include "support/temp_dir.h"
+#include "ui/keyboard/keyboard_window.h"
+#include "ui/statistics/key_heat_map.h"
+#include "ui/statistics/statistics_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QXYSeries>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace history;
+
+namespace {
+
+// 2026-12-22T12:00:00Z, the instant the periods count back from.
+constexpr std::int64_t Now = 1798545600;
+
+std::string DaysAgo(int days)
+{
+    return LocalIsoTime(TimePoint(std::chrono::seconds(Now - days * 24 * 3600)));
+}
+
+unsigned char Byte(const char* utf8) { return static_cast<unsigned char>(W(utf8).at(0)); }
+
+// A training `days` ago at `speed`: `wrong` times ш asked and щ typed, and
+// one а and one о typed right, о after `oMs` milliseconds.
+TrainingRecord Training(int days, std::int64_t speed, int wrong, int oMs = 100)
+{
+    TrainingRecord training;
+    training.user = W("Тюлимон");
+    training.startedAt = training.endedAt = DaysAgo(days);
+    training.seconds = 60;
+    training.typed = static_cast<std::int32_t>(speed);
+    training.speed = speed;
+    training.keys.push_back({Byte("а"), Byte("а"), 0, true});
+    training.keys.push_back({Byte("о"), Byte("о"), oMs, true});
+    for (int i = 0; i < wrong; ++i)
+        training.keys.push_back({Byte("ш"), Byte("щ"), 200, false});
+    training.errors = wrong;
+    return training;
+}
+
+class StatisticsWindowTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TStatisticsWindow> Open()
+    {
+        return std::make_unique<TStatisticsWindow>(keyboard, HistoryFileName, W("Тюлимон"), Now);
+    }
+    int Points(const TStatisticsWindow& window)
+    {
+        if (!window.Chart->isVisible() && window.ChartMessage->isVisible())
+            return 0;
+        auto* series = static_cast<QXYSeries*>(window.Chart->chart()->series().at(0));
+        return static_cast<int>(series->count());
+    }
+
+    WorkingDirectory dir;
+    TForm4 keyboard;
+};
+
+TEST_F(StatisticsWindowTest, WithoutTrainingsItSaysSoAndCreatesNothing)
+{
+    auto window = Open();
+    EXPECT_EQ(window->windowTitle(), "Статистика");
+    EXPECT_TRUE(window->isModal());
+    EXPECT_EQ(window->Message(),
+              "У пользователя «Тюлимон» пока нет ни одной тренировки: статистика появится после первой.");
+    EXPECT_FALSE(window->SaveButton->isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(HistoryFileName));
+
+    { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add([] {
+        TrainingRecord other = Training(1, 100, 0);
+        other.user = W("Гость");
+        return other;
+    }()); }
+    EXPECT_EQ(Open()->Message(),
+              "У пользователя «Тюлимон» пока нет ни одной тренировки: статистика появится после первой.");
+}
+
+TEST_F(StatisticsWindowTest, AHistoryThatCannotBeReadIsExplainedInOneSentenceAndLeftAlone)
+{
+    using Problem = HistoryError::Problem;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        Problem problem;
+    } rows[] = {
+        {"not a database", [this] { dir.Write(HistoryFileName, std::string(4096, '\x01')); }, Problem::NotDatabase},
+        {"a newer schema",
+         [] {
+             { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(Training(1, 100, 0)); }
+             sqlite3* db = nullptr;
+             sqlite3_open(HistoryFileName, &db);
+             sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         Problem::NewerSchema},
+        {"a directory", [] { std::filesystem::create_directory(HistoryFileName); }, Problem::Unreadable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(HistoryFileName);
+        row.make();
+        const std::string before = std::filesystem::is_regular_file(HistoryFileName) ? dir.Read(HistoryFileName) : "";
+        auto window = Open();
+        EXPECT_EQ(window->Message(), TStatisticsWindow::Explain(row.problem));
+        EXPECT_TRUE(window->Message().endsWith(u'.') && !window->Message().contains(QStringLiteral(". ")))
+            << "one sentence: " << window->Message().toStdString();
+        EXPECT_FALSE(window->SaveButton->isEnabled());
+        if (!before.empty()) {
+            EXPECT_EQ(dir.Read(HistoryFileName), before);
+        }
+    }
+}
+
+TEST_F(StatisticsWindowTest, ShowsTheChartKeysConfusionsAndTotalsOfTheChosenPeriod)
+{
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        store.Add(Training(60, 100, 1, 900));
+        store.Add(Training(20, 150, 2, 900));
+        store.Add(Training(3, 200, 0, 900));
+        store.Add(Training(1, 250, 1, 900));
+    }
+    auto window = Open();
+    window->show();
+    EXPECT_EQ(window->Message(), "");
+    EXPECT_EQ(window->PeriodBox->currentText(), "7 дней");
+    EXPECT_EQ(Points(*window), 2);
+    window->PeriodBox->setCurrentIndex(1);
+    EXPECT_EQ(Points(*window), 3);
+    window->PeriodBox->setCurrentIndex(2);
+    EXPECT_EQ(Points(*window), 4);
+    EXPECT_EQ(window->Chart->chart()->series().size(), 3) << "speed, its moving average, errors";
+
+    ASSERT_GE(window->ConfusionList->count(), 1);
+    EXPECT_EQ(window->ConfusionList->item(0)->text(), "нужно «ш» — нажато «щ»: 4 раз");
+    EXPECT_EQ(window->TotalsLabel->text(),
+              "Тренировок: 4    Время: 4 мин 0 с    Набрано символов: 700    Лучшая скорость: 250 сим/мин    "
+              "Средняя скорость: 175 сим/мин");
+    // о, typed 900 ms after а every time, is the slowest; а (first of each training) has no time.
+    EXPECT_EQ(window->Keys->SlowestKeys(), W("о"));
+}
+
+TEST_F(StatisticsWindowTest, APeriodWithoutTrainingsSaysSoInsteadOfEmptyAxes)
+{
+    { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(Training(40, 100, 0)); }
+    auto window = Open();
+    window->show();
+    EXPECT_FALSE(window->Chart->isVisible());
+    EXPECT_EQ(window->ChartMessage->text(), "За последние 7 дней тренировок не было.");
+    window->PeriodBox->setCurrentIndex(2);
+    EXPECT_TRUE(window->Chart->isVisible());
+}
+
+// Each letter key's face takes the colour of its error rate; a key without
+// judgements stays as the on-screen keyboard draws it.
+TEST_F(StatisticsWindowTest, TheKeyboardIsTintedByErrorRate)
+{
+    KeyHeatMap map(keyboard);
+    map.SetTallies({{Byte("ш"), 10, 10, 100}, {Byte("а"), 10, 0, 100}});
+    const QImage tinted = map.grab().toImage();
+    KeyHeatMap plain(keyboard);
+    const QImage grey = plain.grab().toImage();
+    const auto centre = [](const Text& label) {
+        for (const KeyPlace& key : KeyboardLayout(KeyStates{}))
+            if (key.label == label)
+                return QPoint(key.x + key.width / 2, key.y + key.height / 2 + 8);
+        return QPoint();
+    };
+    const QColor red = tinted.pixelColor(centre(W("Ш")));
+    const QColor green = tinted.pixelColor(centre(W("А")));
+    EXPECT_GT(red.red(), red.green() + 60);
+    EXPECT_GT(green.green(), green.red() + 60);
+    EXPECT_EQ(tinted.pixelColor(centre(W("Ж"))), grey.pixelColor(centre(W("Ж"))));
+    EXPECT_EQ(KeyHeatMap::Tint(0.5), KeyHeatMap::Tint(KeyHeatMap::RedErrorRate));
+}
+
+TEST_F(StatisticsWindowTest, CsvIsSavedWhereTheUserSaysAndAFailureIsShown)
+{
+    { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(Training(1, 100, 0)); }
+    auto window = Open();
+    QString suggested;
+    window->SetSavePrompt([&](QWidget*, const QString& name) {
+        suggested = name;
+        return QString::fromStdString(dir.Path() + "/out.csv");
+    });
+    window->SaveCsv();
+    EXPECT_EQ(suggested, "Статистика Тюлимон.csv");
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Read);
+        EXPECT_EQ(dir.Read("out.csv"), TrainingsCsv(store, W("Тюлимон")));
+    }
+
+    std::filesystem::create_directory("taken.csv");
+    window->SetSavePrompt([&](QWidget*, const QString&) { return QString::fromStdString(dir.Path() + "/taken.csv"); });
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    window->SaveCsv();
+    EXPECT_TRUE(shown.startsWith("Не удалось сохранить файл " + QString::fromStdString(dir.Path()) + "/taken.csv: "))
+        << shown.toStdString();
+    EXPECT_TRUE(std::filesystem::is_directory("taken.csv"));
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#include "ui/statistics/module/statistics_entry.h"
+#include "ui/statistics/statistics_window.h"
+
+#include <QDateTime>
+
+extern "C" Q_DECL_EXPORT int StukoteiShowStatistics(QWidget* parent, const TForm4* keyboard, const char* historyPath,
+                                                    const char* user)
+{
+    TStatisticsWindow window(*keyboard, historyPath, user, QDateTime::currentSecsSinceEpoch(), parent);
+    return window.exec();
+}
+
+// The declaration the trainer calls through must match the definition.
+[[maybe_unused]] static constexpr ShowStatisticsFunction CheckedEntry = &StukoteiShowStatistics;

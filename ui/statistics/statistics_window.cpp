@@ -1,0 +1,352 @@
+#include "ui/statistics/statistics_window.h"
+
+#include "core/adaptive/history_tallies.h"
+#include "core/history/key_tallies.h"
+#include "core/history/statistics.h"
+#include "core/text/number_format.h"
+#include "ui/shell/qt_text.h"
+#include "ui/statistics/key_heat_map.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+
+namespace {
+
+// The judgements of each key the keyboard's colours and times are taken from:
+// where the learner stands now, not years ago.
+constexpr int RecentJudgementsPerKey = 1000;
+constexpr int ConfusionsShown = 30;
+constexpr std::size_t AverageWindow = 10;  // trainings in the moving average
+constexpr std::int64_t Day = 24 * 60 * 60;
+
+QString Quoted(const Text& text) { return QStringLiteral("«%1»").arg(ToQString(text)); }
+
+QString KeyName(unsigned char key)
+{
+    switch (key) {
+    case ' ': return QStringLiteral("пробел");
+    case KeyBackspace: return QStringLiteral("Backspace");
+    case '\t': return QStringLiteral("Tab");
+    case '\r': return QStringLiteral("Enter");
+    default: return Quoted(Text(1, static_cast<char>(key)));
+    }
+}
+
+// The weights the weak-letter lines draw by, as the main window judges them.
+QString WeakLettersText(const std::vector<LetterTally>& tallies)
+{
+    QStringList letters;
+    for (const HeavierLetter& heavier : HeavierLetters(tallies)) {
+        QString times = QString::number(heavier.times, 'f', 1).replace(u'.', u',');
+        if (times.endsWith(QStringLiteral(",0")))
+            times.chop(2);
+        letters << QStringLiteral("%1 ×%2").arg(Quoted(Text(1, static_cast<char>(heavier.letter))), times);
+    }
+    if (letters.isEmpty())
+        return QStringLiteral("Упражнения на трудные буквы: все буквы идут поровну.");
+    return QStringLiteral("Упражнения на трудные буквы дают чаще других: %1 (во сколько раз чаще буквы без ошибок, "
+                          "по последним %2 заданиям каждой; буквы, заданные меньше %3 раз, считаются трудными).")
+        .arg(letters.join(QStringLiteral(", ")))
+        .arg(RecentAskedPerLetter)
+        .arg(EnoughAskedToJudge);
+}
+
+QString Duration(std::int64_t seconds)
+{
+    const std::int64_t hours = seconds / 3600;
+    const std::int64_t minutes = seconds % 3600 / 60;
+    if (hours > 0)
+        return QStringLiteral("%1 ч %2 мин").arg(hours).arg(minutes);
+    return QStringLiteral("%1 мин %2 с").arg(minutes).arg(seconds % 60);
+}
+
+}  // namespace
+
+QString TStatisticsWindow::Explain(history::HistoryError::Problem problem)
+{
+    using Problem = history::HistoryError::Problem;
+    switch (problem) {
+    case Problem::Missing: return QStringLiteral("Тренировок пока нет.");
+    case Problem::NotDatabase:
+        return QStringLiteral("Файл истории History.db повреждён или не является историей тренажёра, поэтому он "
+                              "оставлен как есть и новые тренировки в него не записываются.");
+    case Problem::Unreadable:
+        return QStringLiteral("Файл истории History.db не удаётся прочитать: нет доступа или это не обычный файл.");
+    case Problem::NewerSchema:
+        return QStringLiteral("Файл истории History.db записан более новой версией тренажёра, и эта версия его не "
+                              "читает и не изменяет.");
+    case Problem::Locked:
+        return QStringLiteral("Файл истории History.db занят другим тренажёром, откройте статистику ещё раз чуть позже.");
+    case Problem::Full: return QStringLiteral("На диске не осталось места для файла истории History.db.");
+    }
+    return {};
+}
+
+TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& historyPath, const Text& user,
+                                     std::int64_t nowUnix, QWidget* parent)
+    : QDialog(parent), keyboard(keyboard), path(historyPath), user(user), nowUnix(nowUnix)
+{
+    setWindowTitle(QStringLiteral("Статистика"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("Пользователь %1").arg(Quoted(user)), this);
+    caption->setTextFormat(Qt::PlainText);
+    top->addWidget(caption);
+    top->addStretch();
+    top->addWidget(new QLabel(QStringLiteral("Период:"), this));
+    PeriodBox = new QComboBox(this);
+    PeriodBox->addItems({QStringLiteral("7 дней"), QStringLiteral("30 дней"), QStringLiteral("всё время")});
+    top->addWidget(PeriodBox);
+    SaveButton = new QPushButton(QStringLiteral("Сохранить как CSV…"), this);
+    SaveButton->setAutoDefault(false);
+    top->addWidget(SaveButton);
+    layout->addLayout(top);
+
+    pages = new QStackedWidget(this);
+    message = new QLabel(pages);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    message->setMinimumSize(500, 200);
+    pages->addWidget(message);
+
+    auto* content = new QWidget(pages);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    chartPages = new QStackedWidget(content);
+    Chart = new QChartView(chartPages);
+    Chart->setMinimumSize(690, 260);
+    Chart->setRenderHint(QPainter::Antialiasing);
+    chartPages->addWidget(Chart);
+    ChartMessage = new QLabel(chartPages);
+    ChartMessage->setAlignment(Qt::AlignCenter);
+    chartPages->addWidget(ChartMessage);
+    contentLayout->addWidget(chartPages, 1);
+
+    auto* keysRow = new QHBoxLayout;
+    auto* keysColumn = new QVBoxLayout;
+    Keys = new KeyHeatMap(keyboard, content);
+    keysColumn->addWidget(Keys);
+    auto* legend = new QLabel(
+        QStringLiteral("Цвет клавиши — доля ошибок по последним %1 нажатиям (зелёный — без ошибок, красный — %2 % "
+                       "и больше); в рамке — %3 самых медленных клавиш с медианой времени от предыдущего нажатия, мс.")
+            .arg(RecentJudgementsPerKey)
+            .arg(static_cast<int>(KeyHeatMap::RedErrorRate * 100))
+            .arg(KeyHeatMap::SlowKeysMarked),
+        content);
+    legend->setWordWrap(true);
+    legend->setMaximumWidth(690);
+    keysColumn->addWidget(legend);
+    keysRow->addLayout(keysColumn);
+    auto* confusionColumn = new QVBoxLayout;
+    confusionColumn->addWidget(new QLabel(QStringLiteral("Частые ошибки:"), content));
+    ConfusionList = new QListWidget(content);
+    ConfusionList->setMinimumWidth(260);
+    confusionColumn->addWidget(ConfusionList);
+    keysRow->addLayout(confusionColumn);
+    contentLayout->addLayout(keysRow);
+    TotalsLabel = new QLabel(content);
+    TotalsLabel->setTextFormat(Qt::PlainText);
+    contentLayout->addWidget(TotalsLabel);
+    WeakLettersLabel = new QLabel(content);
+    WeakLettersLabel->setTextFormat(Qt::PlainText);
+    WeakLettersLabel->setWordWrap(true);
+    WeakLettersLabel->setMaximumWidth(960);
+    contentLayout->addWidget(WeakLettersLabel);
+    pages->addWidget(content);
+    layout->addWidget(pages, 1);
+
+    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    close->setAutoDefault(true);
+    close->setDefault(true);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(SaveButton, &QPushButton::clicked, this, &TStatisticsWindow::SaveCsv);
+    connect(PeriodBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { ShowPeriod(static_cast<Period>(index)); });
+    Load();
+}
+
+TStatisticsWindow::~TStatisticsWindow() = default;
+
+QString TStatisticsWindow::Message() const { return pages->currentIndex() == 0 ? message->text() : QString(); }
+
+void TStatisticsWindow::ShowMessage(const QString& sentence)
+{
+    message->setText(sentence);
+    pages->setCurrentIndex(0);
+    PeriodBox->setEnabled(false);
+}
+
+void TStatisticsWindow::Load()
+{
+    SaveButton->setEnabled(false);
+    try {
+        store = std::make_unique<history::HistoryStore>(path, history::HistoryStore::Access::Read);
+        const history::Totals totals = history::UserTotals(*store, user);
+        if (totals.trainings == 0) {
+            ShowMessage(QStringLiteral("У пользователя %1 пока нет ни одной тренировки: статистика появится после "
+                                       "первой.")
+                            .arg(Quoted(user)));
+            return;
+        }
+        TotalsLabel->setText(QStringLiteral("Тренировок: %1    Время: %2    Набрано символов: %3    "
+                                            "Лучшая скорость: %4 сим/мин    Средняя скорость: %5 сим/мин")
+                                 .arg(totals.trainings)
+                                 .arg(Duration(totals.seconds))
+                                 .arg(totals.typed)
+                                 .arg(totals.bestSpeed)
+                                 .arg(totals.averageSpeed));
+        Keys->SetTallies(history::RecentKeyTallies(*store, user, RecentJudgementsPerKey));
+        WeakLettersLabel->setText(WeakLettersText(TalliesFromHistory(*store, user)));
+        ConfusionList->clear();
+        for (const history::Confusion& c : history::Confusions(*store, user, ConfusionsShown))
+            ConfusionList->addItem(QStringLiteral("нужно %1 — нажато %2: %3 раз")
+                                       .arg(KeyName(c.expected), KeyName(c.typed))
+                                       .arg(c.times));
+        pages->setCurrentIndex(1);
+        PeriodBox->setEnabled(true);
+        SaveButton->setEnabled(true);
+        ShowPeriod(static_cast<Period>(PeriodBox->currentIndex()));
+    } catch (const history::HistoryError& error) {
+        if (error.What() == history::HistoryError::Problem::Missing)
+            ShowMessage(QStringLiteral("У пользователя %1 пока нет ни одной тренировки: статистика появится после "
+                                       "первой.")
+                            .arg(Quoted(user)));
+        else
+            ShowMessage(Explain(error.What()));
+    }
+}
+
+void TStatisticsWindow::ShowPeriod(Period period)
+{
+    if (!store)
+        return;
+    std::optional<std::int64_t> since;
+    if (period == Period::Week)
+        since = nowUnix - 7 * Day;
+    else if (period == Period::Month)
+        since = nowUnix - 30 * Day;
+    std::vector<history::TrainingPoint> points;
+    try {
+        points = history::TrainingPoints(*store, user, since);
+    } catch (const history::HistoryError& error) {
+        ShowMessage(Explain(error.What()));
+        return;
+    }
+    if (PeriodBox->currentIndex() != static_cast<int>(period))
+        PeriodBox->setCurrentIndex(static_cast<int>(period));
+    if (points.empty()) {
+        ChartMessage->setText(period == Period::Week ? QStringLiteral("За последние 7 дней тренировок не было.")
+                                                     : QStringLiteral("За последние 30 дней тренировок не было."));
+        chartPages->setCurrentWidget(ChartMessage);
+        return;
+    }
+
+    auto* chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    auto* speed = new QScatterSeries;
+    speed->setName(QStringLiteral("Скорость, сим/мин"));
+    speed->setMarkerSize(6);
+    auto* average = new QLineSeries;
+    average->setName(QStringLiteral("Скорость, среднее за %1 тренировок").arg(AverageWindow));
+    auto* errors = new QLineSeries;
+    errors->setName(QStringLiteral("Ошибки"));
+    std::vector<double> speeds;
+    std::int64_t topSpeed = 0;
+    std::int32_t topErrors = 0;
+    for (const history::TrainingPoint& point : points) {
+        const double at = static_cast<double>(point.startedUnix) * 1000.0;
+        speed->append(at, static_cast<double>(point.speed));
+        errors->append(at, point.errors);
+        speeds.push_back(static_cast<double>(point.speed));
+        topSpeed = std::max(topSpeed, point.speed);
+        topErrors = std::max(topErrors, point.errors);
+    }
+    const std::vector<double> means = history::MovingAverage(speeds, AverageWindow);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        average->append(static_cast<double>(points[i].startedUnix) * 1000.0, means[i]);
+    chart->addSeries(speed);
+    chart->addSeries(average);
+    chart->addSeries(errors);
+
+    auto* time = new QDateTimeAxis;
+    time->setFormat(period == Period::Everything ? QStringLiteral("dd.MM.yy") : QStringLiteral("dd.MM"));
+    const qint64 first = points.front().startedUnix, last = points.back().startedUnix;
+    const qint64 margin = std::max<qint64>((last - first) / 20, 3600);
+    time->setRange(QDateTime::fromSecsSinceEpoch(first - margin), QDateTime::fromSecsSinceEpoch(last + margin));
+    auto* speedAxis = new QValueAxis;
+    speedAxis->setTitleText(QStringLiteral("сим/мин"));
+    speedAxis->setRange(0, std::max<double>(10, static_cast<double>(topSpeed) * 1.1));
+    speedAxis->setLabelFormat(QStringLiteral("%d"));
+    auto* errorAxis = new QValueAxis;
+    errorAxis->setTitleText(QStringLiteral("ошибки"));
+    errorAxis->setRange(0, std::max(10, topErrors + 2));
+    errorAxis->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(time, Qt::AlignBottom);
+    chart->addAxis(speedAxis, Qt::AlignLeft);
+    chart->addAxis(errorAxis, Qt::AlignRight);
+    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(speed), static_cast<QAbstractSeries*>(average)}) {
+        series->attachAxis(time);
+        series->attachAxis(speedAxis);
+    }
+    errors->attachAxis(time);
+    errors->attachAxis(errorAxis);
+
+    QChart* old = Chart->chart();
+    Chart->setChart(chart);
+    delete old;
+    chartPages->setCurrentWidget(Chart);
+}
+
+void TStatisticsWindow::SaveCsv()
+{
+    if (!store)
+        return;
+    // A name is no path: a slash in it would pick another folder.
+    QString name = ToQString(user);
+    name.replace(u'/', u'_');
+    const QString suggested = QStringLiteral("Статистика %1.csv").arg(name);
+    const QString file = savePrompt ? savePrompt(this, suggested)
+                                    : QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить как CSV"),
+                                                                   suggested, QStringLiteral("CSV (*.csv)"));
+    if (file.isEmpty())
+        return;
+    QString failure;
+    try {
+        const std::string csv = history::TrainingsCsv(*store, user);
+        // Written whole or not at all: a full disk leaves the former file.
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) || !out.commit())
+            failure = out.errorString();
+    } catch (const history::HistoryError& error) {
+        failure = Explain(error.What());
+    }
+    if (failure.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Статистика"),
+                    QStringLiteral("Не удалось сохранить файл %1: %2").arg(file, failure), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("SaveFailure"));
+    box.exec();
+}

@@ -1,0 +1,69 @@
+// "Статистика": one user's progress from History.db, modal like the records
+// window. Built into a module of its own that the trainer loads only when the
+// window is first opened, so that the chart library costs nothing before.
+#pragma once
+
+#include "core/history/history_store.h"
+#include "core/text/text.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <string>
+
+class KeyHeatMap;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class TForm4;
+
+class TStatisticsWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum class Period { Week, Month, Everything };
+
+    // Reads the history at once; the window then shows it or says in one
+    // sentence why it cannot. `now` is the instant the periods count back from.
+    TStatisticsWindow(const TForm4& keyboard, const std::string& historyPath, const Text& user,
+                      std::int64_t nowUnix, QWidget* parent = nullptr);
+    ~TStatisticsWindow() override;
+
+    // The save dialog's answer (empty: cancelled); unset, the real dialog.
+    using SavePrompt = std::function<QString(QWidget* parent, const QString& suggested)>;
+    void SetSavePrompt(SavePrompt prompt) { savePrompt = std::move(prompt); }
+
+    void ShowPeriod(Period period);
+    // "Сохранить как CSV…": the user's trainings to a file the user picks.
+    void SaveCsv();
+
+    // The sentence shown instead of the statistics, or "" when they are shown.
+    QString Message() const;
+    // The sentence for a history that cannot be read.
+    static QString Explain(history::HistoryError::Problem problem);
+
+    QComboBox* PeriodBox = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QChartView* Chart = nullptr;
+    QLabel* ChartMessage = nullptr;
+    KeyHeatMap* Keys = nullptr;
+    QListWidget* ConfusionList = nullptr;
+    QLabel* TotalsLabel = nullptr;
+    QLabel* WeakLettersLabel = nullptr;  // what "Упражнения на трудные буквы" drills
+
+private:
+    void Load();
+    void ShowMessage(const QString& sentence);
+
+    const TForm4& keyboard;
+    std::string path;
+    Text user;
+    std::int64_t nowUnix;
+    std::unique_ptr<history::HistoryStore> store;
+    QStackedWidget* pages = nullptr;
+    QLabel* message = nullptr;
+    QStackedWidget* chartPages = nullptr;
+    SavePrompt savePrompt;
+};
