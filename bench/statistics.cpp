@@ -104,8 +104,10 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
     }
     std::printf("statistics: History.db of %d trainings and %ld keystrokes (built in %.0f s)\n", trainings,
                 keysPerTraining * trainings, buildSeconds);
-    std::printf("statistics: the window read and first drawn in median %.1f ms of 5 (the first %.1f ms); loading "
-                "its module the first time %.1f ms (target: both under 300 ms)\n",
+    // Qt Charts is linked into this process already: stukotei_module_probe
+    // times the module's first load as the trainer meets it.
+    std::printf("statistics: the window read and first drawn in median %.1f ms of 5 (the first %.1f ms; target "
+                "under 300 ms); the module found and resolved in %.1f ms\n",
                 Median(openMs), openMs.front(), moduleMs);
     std::printf("statistics: RecentKeyTallies, the last 200 judgements of every key, median %.1f ms of 5\n",
                 Median(talliesMs));

@@ -12,12 +12,16 @@ set(stukotei_data_dir ${CMAKE_INSTALL_DATADIR}/stukotei)
 set(stukotei_app_id io.github.stukotei)
 
 install(TARGETS stukotei RUNTIME DESTINATION ${stukotei_trainer_dir})
+# The statistics window, loaded from beside the trainer when it is first opened.
+install(TARGETS stukotei_statistics LIBRARY DESTINATION ${stukotei_trainer_dir} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # A stripped install (cpack, `cmake --install --strip`) also drops the
 # compilers' .comment and .note sections, as Debian's own packages do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${stukotei_trainer_dir}/stukotei\" COMMAND_ERROR_IS_FATAL ANY)
+    foreach(file stukotei stukotei-statistics.so)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${stukotei_trainer_dir}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
   endif()")
 
 # The launcher finds the trainer and the data relative to itself, so the tree

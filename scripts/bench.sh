@@ -5,7 +5,9 @@
 #     Records.dat on big inputs at 1x, 2x and 4x (with the peak and kept
 #     memory of each Default.txt); the weak-letter drill on
 #     synthetic learners against the even mixing, and its cost with a
-#     History.db of 5 million keystrokes;
+#     History.db of 5 million keystrokes; the statistics window opened on a
+#     History.db of 10,000 trainings and 5 million keystrokes, and its module's
+#     first load;
 #  2. under Xvfb with openbox, watched from outside: start-up until the
 #     windows are first drawn, and peak memory;
 #  3. whole-process CPU per keystroke while real X key events arrive ten a second;
@@ -28,7 +30,9 @@ app=$build/app/stukotei
 probe=$build/bench/stukotei_map_probe
 
 echo "== in process (offscreen)"
-"$build/bench/stukotei_bench" rules 100000 keystroke 5000 inputs 50 1000000 weak 20 weakhistory 5000000 2>/dev/null
+"$build/bench/stukotei_bench" rules 100000 keystroke 5000 inputs 50 1000000 weak 20 weakhistory 5000000 \
+    statistics 10000 5000000 2>/dev/null
+QT_QPA_PLATFORM=offscreen "$build/bench/stukotei_module_probe" "$build/app" 2>/dev/null
 
 source "$root/tests/e2e/x_session.sh"
 trap x_cleanup EXIT

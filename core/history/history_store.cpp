@@ -41,6 +41,21 @@ const char* const Migrations[] = {
     -- The confusions: the few wrong keys without the many right ones.
     CREATE INDEX keystrokes_missed ON keystrokes(training_id, expected, typed) WHERE correct = 0;
     )sql",
+    // Counting the confusions from the keys took a quarter of a second with
+    // years of data: they are counted as the trainings are written instead.
+    R"sql(
+    CREATE TABLE confusions(
+        user TEXT NOT NULL,
+        expected TEXT NOT NULL,
+        typed TEXT NOT NULL,
+        times INTEGER NOT NULL,
+        PRIMARY KEY(user, expected, typed)) WITHOUT ROWID;
+    INSERT INTO confusions(user, expected, typed, times)
+        SELECT t.user, k.expected, k.typed, count(*) FROM trainings AS t
+        JOIN keystrokes AS k ON k.training_id = t.id AND k.correct = 0
+        GROUP BY t.user, k.expected, k.typed;
+    DROP INDEX keystrokes_missed;
+    )sql",
 };
 static_assert(std::size(Migrations) == SchemaVersion);
 
@@ -125,6 +140,15 @@ HistoryStore::HistoryStore(const std::string& path, Access access)
                                                          std::to_string(SchemaVersion));
         if (access == Access::Write) {
             Migrate();
+        } else if (found > 0 && found < SchemaVersion) {
+            // An older history is brought up to date before it is read, as
+            // the next training would do anyway.
+            sqlite3_close(db);
+            db = nullptr;
+            Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, BusyTimeoutMs);
+            Migrate();
         } else if (found == 0) {
             // A new, empty file holds nothing yet; any other database there
             // is somebody else's.
@@ -185,13 +209,14 @@ void HistoryStore::Migrate()
 
 std::int64_t HistoryStore::Add(const TrainingRecord& training)
 {
+    const std::string user = cp1251::ToUtf8(training.user);
     Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
     try {
         Statement row(*this,
                       "INSERT INTO trainings(user, started_at, ended_at, seconds, typed, errors, speed, score,"
                       " level_start, level_end, mode, error_correction, end_reason)"
                       " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        row.Bind(1, cp1251::ToUtf8(training.user))
+        row.Bind(1, user)
             .Bind(2, training.startedAt)
             .Bind(3, training.endedAt)
             .Bind(4, training.seconds)
@@ -209,6 +234,9 @@ std::int64_t HistoryStore::Add(const TrainingRecord& training)
 
         Statement key(*this, "INSERT INTO keystrokes(training_id, seq, expected, typed, ms, correct)"
                              " VALUES(?, ?, ?, ?, ?, ?)");
+        Statement confusion(*this, "INSERT INTO confusions(user, expected, typed, times) VALUES(?, ?, ?, 1)"
+                                   " ON CONFLICT(user, expected, typed) DO UPDATE SET times = times + 1");
+
         std::int64_t seq = 0;
         for (const Keystroke& stroke : training.keys) {
             key.Bind(1, id)
@@ -219,6 +247,11 @@ std::int64_t HistoryStore::Add(const TrainingRecord& training)
                 .Bind(6, stroke.correct ? 1 : 0);
             key.Step();
             key.Reset();
+            if (!stroke.correct) {
+                confusion.Bind(1, user).Bind(2, StoredChar(stroke.expected)).Bind(3, StoredChar(stroke.typed));
+                confusion.Step();
+                confusion.Reset();
+            }
         }
         Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
         return id;

@@ -2,6 +2,7 @@
 //
 // Others read this file too (teachers, scripts), so the tables `trainings`
 // and `keystrokes` and their columns are a contract: add, never rename.
+// `confusions` counts the wrong keys per user as they are written.
 // The schema version lives in PRAGMA user_version; a file of a newer
 // version, or one that is not a database, is never written to.
 #pragma once
@@ -21,7 +22,7 @@ namespace history {
 
 constexpr const char* HistoryFileName = "History.db";
 // The schema this build writes and understands.
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 // How long a write waits for another trainer holding the lock.
 constexpr int BusyTimeoutMs = 5000;
 

@@ -36,12 +36,8 @@ Totals UserTotals(const HistoryStore& store, const Text& user)
 
 std::vector<Confusion> Confusions(const HistoryStore& store, const Text& user, int limit)
 {
-    // Through the index of the wrong keys alone: the right ones are most of the file.
-    Statement query(store, "SELECT k.expected, k.typed, count(*) AS times FROM trainings AS t"
-                           " JOIN keystrokes AS k INDEXED BY keystrokes_missed"
-                           " ON k.training_id = t.id AND k.correct = 0"
-                           " WHERE t.user = ?1 GROUP BY k.expected, k.typed"
-                           " ORDER BY times DESC, k.expected, k.typed LIMIT ?2");
+    Statement query(store, "SELECT expected, typed, times FROM confusions WHERE user = ?1"
+                           " ORDER BY times DESC, expected, typed LIMIT ?2");
     query.Bind(1, cp1251::ToUtf8(user)).Bind(2, limit);
     std::vector<Confusion> confusions;
     while (query.Step())

@@ -36,6 +36,7 @@ struct AudioLibrary {
     decltype(&SDL_GetError) GetError = nullptr;
     decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
     decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_Quit) Quit = nullptr;
     decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver = nullptr;
     decltype(&SDL_RWFromFile) RWFromFile = nullptr;
     decltype(&SDL_LoadWAV_RW) LoadWAV_RW = nullptr;
@@ -88,6 +89,7 @@ bool LoadAudioLibrary(const char* libraryName, AudioLibrary& lib)
     resolve(lib.GetError, "SDL_GetError");
     resolve(lib.InitSubSystem, "SDL_InitSubSystem");
     resolve(lib.QuitSubSystem, "SDL_QuitSubSystem");
+    resolve(lib.Quit, "SDL_Quit");
     resolve(lib.GetCurrentAudioDriver, "SDL_GetCurrentAudioDriver");
     resolve(lib.RWFromFile, "SDL_RWFromFile");
     resolve(lib.LoadWAV_RW, "SDL_LoadWAV_RW");
@@ -362,6 +364,8 @@ Sound::~Sound()
     lock.unlock();
     impl->thread.join();
     impl->CloseDevice();
+    // What SDL keeps for the whole process: hints, logs.
+    impl->lib.Quit();
     delete impl;
 }
 

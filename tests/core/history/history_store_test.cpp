@@ -104,6 +104,28 @@ TEST_F(HistoryStoreTest, KeepsATrainingWithItsKeystrokesInOrder)
               "1|1|а|а|0|1; 1|2|о|щ|95|0; 1|3|о|\b|40|0; 1|4|о|о|210|1");
 }
 
+// The first schema had no counts of confusions: they are made from the keys
+// when the file is next opened, for writing or for reading.
+TEST_F(HistoryStoreTest, AnOlderHistoryIsBroughtUpToDateWithEveryTraining)
+{
+    for (const auto access : {HistoryStore::Access::Write, HistoryStore::Access::Read}) {
+        std::filesystem::remove(path);
+        {
+            HistoryStore store(path, HistoryStore::Access::Write);
+            store.Add(Training("Тюлимон", Keys({{"ш", "щ", 0}, {"ш", "щ", 10}, {"а", "а", 10}, {"о", "л", 10}})));
+            store.Add(Training("Гость", Keys({{"ш", "щ", 0}})));
+        }
+        Exec(path, "DROP TABLE confusions; CREATE INDEX keystrokes_missed ON keystrokes(training_id, expected, typed)"
+                   " WHERE correct = 0; PRAGMA user_version = 1");
+        { HistoryStore store(path, access); }
+        EXPECT_EQ(Query(path, "PRAGMA user_version"), std::to_string(SchemaVersion));
+        EXPECT_EQ(Query(path, "SELECT user, expected, typed, times FROM confusions ORDER BY user, expected"),
+                  "Гость|ш|щ|1; Тюлимон|о|л|1; Тюлимон|ш|щ|2");
+        EXPECT_EQ(Query(path, "SELECT count(*) FROM trainings"), "2");
+        EXPECT_EQ(Query(path, "SELECT count(*) FROM keystrokes"), "5");
+    }
+}
+
 TEST_F(HistoryStoreTest, EveryEndReasonHasItsStoredName)
 {
     const std::pair<EndReason, const char*> rows[] = {
