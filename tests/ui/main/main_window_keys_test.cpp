@@ -27,6 +27,16 @@ void Press(int key, Qt::KeyboardModifiers modifiers, const QString& text, quint3
     QApplication::sendEvent(Form1, &release);
 }
 
+// How many pixels under the box are not plain window colour.
+int Covered(const QImage& under, const QRect& box)
+{
+    int covered = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            covered += under.pixelColor(x, y) != SkyBlue;
+    return covered;
+}
+
 class KeysTest : public MainWindowTest {
 protected:
     void StartWith(const char* line)
@@ -189,7 +199,7 @@ TEST_F(KeysTest, TheHintCoversNothingOfTheWindow)
         const QImage without = Client();
         for (const char* key : {"f", "g", "h"})
             Type(Form1, QString::fromLatin1(key));
-        // The captions then the caps hint too: the biggest box there is.
+        // The Latin layout hint and then the Caps Lock one too: the biggest box there is.
         for (const char* key : {"F", "G", "H"})
             Type(Form1, QString::fromLatin1(key));
         ASSERT_TRUE(Form1->Hints->isVisible()) << c.what;
@@ -201,14 +211,30 @@ TEST_F(KeysTest, TheHintCoversNothingOfTheWindow)
         Form1->Hints->hide();
         const QImage under = Client();
         EXPECT_EQ(under, without) << c.what << ": the keys changed nothing else";
-        int covered = 0;
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x)
-                covered += under.pixelColor(x, y) != SkyBlue;
-        EXPECT_EQ(covered, 0) << c.what << ": at " << box.x() << "," << box.y() << " " << box.width() << "x"
-                              << box.height();
+        EXPECT_EQ(Covered(under, box), 0) << c.what << ": at " << box.x() << "," << box.y() << " " << box.width()
+                                          << "x" << box.height();
         for (const QLabel* label : Form1->ClientArea()->findChildren<QLabel*>())
             EXPECT_FALSE(label->isVisible() && box.intersects(label->geometry())) << c.what << " " << label->objectName().toStdString();
+    }
+}
+
+// A hint standing below the line moves out of the big letter's way when
+// that mode is chosen, and back.
+TEST_F(KeysTest, TheHintMovesWhenTheLetterModeChanges)
+{
+    StartWith("аааааааааааааааааааааааааааааааа");
+    TypeOnLatinLayout();
+    ASSERT_TRUE(Form1->Hints->isVisible());
+    const QRect belowTheLine = Form1->Hints->geometry();
+    for (bool bigLetter : {true, false}) {
+        Form1->N8->trigger();
+        ASSERT_EQ(Form1->N8->isChecked(), bigLetter);
+        ASSERT_TRUE(Form1->Hints->isVisible());
+        const QRect box = Form1->Hints->geometry();
+        EXPECT_EQ(box == belowTheLine, !bigLetter);
+        Form1->Hints->hide();
+        EXPECT_EQ(Covered(Client(), box), 0) << bigLetter;
+        Form1->Hints->show();
     }
 }
 
