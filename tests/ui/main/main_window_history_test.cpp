@@ -122,6 +122,17 @@ TEST_F(MainWindowHistoryTest, TheFortiethErrorKeepsTheTrainingOnceWithTheRecordT
     EXPECT_EQ(numbers.Int(1), 120);
 }
 
+// The training that just ended is in the file by the time the window reads it.
+TEST_F(MainWindowHistoryTest, StatisticsOpenWithTheTrainingThatJustEnded)
+{
+    std::string seen;
+    Form1->SetStatisticsOpener([&] { seen = History(); });
+    TypeAKeyWrongAndTwoRight();
+    Form1->N3->trigger();
+    Form1->StatisticsCommand->trigger();
+    EXPECT_EQ(seen, "new_training 2/1 2s level 1-1 Тюлимон letters: аа0 оы250! оо250\n");
+}
+
 TEST_F(MainWindowHistoryTest, AHistoryThatCannotBeWrittenLeavesTheTrainingAndTheRecordsAlone)
 {
     dir.Write(history::HistoryFileName, "somebody's notes");
