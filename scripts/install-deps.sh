@@ -6,6 +6,8 @@ packages=(
   # build
   g++ make cmake pkg-config
   qt6-base-dev libsdl2-dev libgtest-dev
+  # window-manager hints Qt has no words for
+  libxcb1-dev
   # the training history (History.db) and its statistics window's charts
   # (Qt Charts' CMake package needs Qt OpenGL's)
   libsqlite3-dev qt6-charts-dev libqt6opengl6-dev

@@ -31,18 +31,29 @@ wait_for() {
     done
 }
 
-# x_start <width>x<height>: an X server on a free display with openbox ready
-# and the Russian keymap, so xdotool types Cyrillic with real keycodes.
+# x_start <width>x<height> [window manager]: an X server on a free display
+# with a window manager ready (openbox unless named: openbox, xfwm4,
+# metacity) and the Russian keymap, so xdotool types Cyrillic with real keycodes.
 x_start() {
-    local size=$1 dir="$X_TMP/x$RANDOM"
+    local size=$1 wm=${2:-openbox} dir="$X_TMP/x$RANDOM"
     mkdir -p "$dir"
     Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${size}x24" 3>"$dir/display" 2>"$dir/xvfb.log" &
     X_PIDS+=($!)
     wait_for 30 test -s "$dir/display" || { echo "Xvfb did not start"; cat "$dir/xvfb.log"; return 1; }
     export DISPLAY=":$(head -n1 "$dir/display")"
-    openbox --startup "touch $dir/wm-ready" >"$dir/openbox.log" 2>&1 &
+    case $wm in
+    openbox) openbox --startup "touch $dir/wm-ready" >"$dir/wm.log" 2>&1 & ;;
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >"$dir/wm.log" 2>&1 & ;;
+    metacity) metacity --sm-disable --no-composite >"$dir/wm.log" 2>&1 & ;;
+    *) echo "unknown window manager $wm"; return 1 ;;
+    esac
     X_PIDS+=($!)
-    wait_for 30 test -e "$dir/wm-ready" || { echo "openbox did not start"; cat "$dir/openbox.log"; return 1; }
+    # Ready once it has announced itself on the root window.
+    if [ "$wm" = openbox ]; then
+        wait_for 30 test -e "$dir/wm-ready"
+    else
+        wait_for 30 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+    fi || { echo "$wm did not start"; cat "$dir/wm.log"; return 1; }
     setxkbmap ru
 }
 

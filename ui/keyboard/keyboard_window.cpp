@@ -1,6 +1,7 @@
 #include "ui/keyboard/keyboard_window.h"
 
 #include "ui/keyboard/key_pictures.h"
+#include "ui/shell/desktop_window.h"
 #include "ui/shell/fonts.h"
 #include "ui/shell/qt_text.h"
 
@@ -73,6 +74,15 @@ TForm4::TForm4(QWidget* parent)
     DockAtBottom();
     if (screen)
         connect(screen, &QScreen::availableGeometryChanged, this, &TForm4::DockAtBottom);
+}
+
+void TForm4::setVisible(bool visible)
+{
+    // A window manager forgets the states of a window it unmaps: they are
+    // asked for again before every mapping.
+    if (visible)
+        KeepOutOfTaskBars(this);
+    QWidget::setVisible(visible);
 }
 
 void TForm4::DockAtBottom()

@@ -40,6 +40,8 @@ public:
 
     static constexpr int ClientHeight = 291;
 
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -5,9 +5,11 @@
 #include "ui/main/main_window.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
+#include "ui/shell/desktop_window.h"
 #include "ui/shell/error_box.h"
 #include "ui/shell/sound.h"
 #include "ui/shell/trainer_style.h"
+#include "ui/shell/window_group.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -164,6 +166,7 @@ int RunTrainer(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("stukotei"));
     // Ties the windows to the installed desktop entry (name and icon in the task bar).
     QApplication::setDesktopFileName(QStringLiteral("io.github.stukotei"));
+    QApplication::setWindowIcon(TrainerIcon());
 
     // Qt's own buttons (OK, Cancel in the dialogs) in Russian.
     QTranslator qtTranslator;
@@ -173,10 +176,13 @@ int RunTrainer(int argc, char* argv[])
 
     try {
         Form1 = new TForm1;
-        Form2 = new TForm2;
-        Form3 = new TForm3;
+        // Owned by the main window, so that window managers keep them over it
+        // and hand it the focus back when they close.
+        Form2 = new TForm2(Form1);
+        Form3 = new TForm3(Form1);
         Form4 = new TForm4;
         Form4->show();
+        WindowGroup windows(Form1, Form4);
         PrepareWhileTheNameIsTyped prepare;
         app->installEventFilter(&prepare);
         Form1->show();

@@ -9,7 +9,9 @@
 #include "ui/main/training_picture.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
+#include "ui/shell/fixed_dialog.h"
 #include "ui/shell/fonts.h"
+#include "ui/shell/keyboard_menu.h"
 #include "ui/shell/qt_text.h"
 #include "ui/shell/sound.h"
 #include "ui/shell/trainer_style.h"
@@ -70,6 +72,7 @@ std::optional<QString> AskInDialog(QWidget* parent, const QString& current)
         edit->setMinimumWidth(280);
         edit->selectAll();
     }
+    MakeFixedDialog(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
@@ -205,6 +208,7 @@ void TForm1::CreateMenu()
     N10 = help->menuAction();
     N10->setObjectName(QStringLiteral("N10"));
     bar->addAction(N2);
+    OpenMenuWithF10(bar);
 
     // A checkable action changes its tick before triggered() is emitted.
     connect(N3, &QAction::triggered, this, &TForm1::N3Click);
@@ -526,10 +530,10 @@ void TForm1::ShowStatistics()
 
 void TForm1::N11Click()
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"),
-                    QStringLiteral("Программа-тренажер Стукотей версия 1.0 для набора текста  \"вслепую\".\n\n"
-                                   "Разработчики Стукотея, 2026"),
-                    QMessageBox::Ok, this);
+    FixedMessageBox box(QMessageBox::Information, QStringLiteral("О программе"),
+                        QStringLiteral("Программа-тренажер Стукотей версия 1.0 для набора текста  \"вслепую\".\n\n"
+                                       "Разработчики Стукотея, 2026"),
+                        this);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
 }

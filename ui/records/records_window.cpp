@@ -1,23 +1,36 @@
 #include "ui/records/records_window.h"
 
 #include "core/text/number_format.h"
+#include "ui/shell/desktop_window.h"
 #include "ui/shell/fonts.h"
 #include "ui/shell/qt_text.h"
 
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 #include <iterator>
 
 TForm3* Form3 = nullptr;
 
 namespace {
+
+QMargins FrameMargins(const QWidget* window)
+{
+    if (const std::optional<QMargins> extents = FrameExtents(window))
+        return *extents;
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
 
 struct Column {
     const char* caption;
@@ -170,16 +183,21 @@ void TForm3::FormShow()
 void TForm3::setVisible(bool visible)
 {
     if (visible && !positioned) {
-        // Centred the first time; afterwards wherever the user dragged it.
-        // Placed before the window exists, so that the position is that of
-        // its frame, as for every other window of the trainer.
+        // Qt would offer the window manager every function of a window
+        // without a close box.
+        winId();
+        OfferOnlyMoveAndClose(this, false);
+        // Centred the first time by its outer size, frame included;
+        // afterwards wherever the user dragged it. The frame is known only
+        // once the window manager has framed the window: until then the
+        // main window's frame stands in for it, and the place is checked
+        // when the window comes up.
         positioned = true;
-        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect area = screen->geometry();
-            move(area.x() + std::max(0, (area.width() - width()) / 2),
-                 area.y() + std::max(0, (area.height() - height()) / 2));
-        }
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        const QMargins frame = owner && owner->isVisible() ? FrameMargins(owner) : QMargins();
+        const QPoint corner = CentredFrameCorner(size().grownBy(frame));
+        move(corner + QPoint(frame.left(), frame.top()));
+        checkCentre = true;
     }
     if (!visible)
         lastFocus = focusWidget();
@@ -190,6 +208,41 @@ void TForm3::setVisible(bool visible)
         lastFocus->setFocus();
 }
 
+QPoint TForm3::CentredFrameCorner(const QSize& outer) const
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return pos();
+    const QRect area = screen->geometry();
+    return QPoint(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                  area.y() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+// Framed now, and placed where the window manager chose: put right, before
+// the user can have moved it. Some window managers place a dialog their own
+// way and let the program know only a moment later.
+void TForm3::CheckCentre()
+{
+    if (!checkCentre || !isVisible())
+        return;
+    const QMargins frame = FrameMargins(this);
+    if (frame.isNull())
+        return;  // not framed yet, as far as the program knows
+    checkCentre = false;
+    const QPoint client = CentredFrameCorner(size().grownBy(frame)) + QPoint(frame.left(), frame.top());
+    if (geometry().topLeft() != client)
+        setGeometry(QRect(client, size()));
+}
+
+bool TForm3::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && checkCentre) {
+        CheckCentre();
+        QTimer::singleShot(250, this, &TForm3::CheckCentre);
+    }
+    return QDialog::event(event);
+}
+
 void TForm3::showEvent(QShowEvent* event)
 {
     FormShow();
@@ -198,10 +251,15 @@ void TForm3::showEvent(QShowEvent* event)
 
 void TForm3::keyPressEvent(QKeyEvent* event)
 {
-    // OK is the only way out: there is no cancel button for Escape to press.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // There is no cancel button for Escape to press.
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TForm3::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
 }

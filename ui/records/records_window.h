@@ -36,17 +36,27 @@ public:
     QPushButton* Button1 = nullptr;
 
     void setVisible(bool visible) override;
+    // OK is the only way out: Escape, the window manager's close box and
+    // Alt+F4 close nothing.
+    void reject() override {}
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormShow();
 
     RecordBook records;
     QPointer<QWidget> lastFocus;
-    bool positioned = false;  // on the screen, by the first showing
+    // Where the frame's corner goes to centre a window of that outer size.
+    QPoint CentredFrameCorner(const QSize& outer) const;
+    void CheckCentre();
+
+    bool positioned = false;   // on the screen, by the first showing
+    bool checkCentre = false;  // until the first showing is framed
 };
 
 extern TForm3* Form3;

@@ -1,6 +1,7 @@
 #include "ui/select_level/select_level_dialog.h"
 
 #include "core/training/line_generator.h"
+#include "ui/shell/desktop_window.h"
 #include "ui/shell/fonts.h"
 #include "ui/shell/qt_text.h"
 
@@ -77,6 +78,10 @@ TForm2::TForm2(QWidget* parent)
 
 void TForm2::setVisible(bool visible)
 {
+    if (visible && !testAttribute(Qt::WA_WState_Created)) {
+        winId();
+        OfferOnlyMoveAndClose(this, true);
+    }
     if (!visible)
         lastFocus = focusWidget();
     QDialog::setVisible(visible);

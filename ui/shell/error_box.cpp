@@ -1,9 +1,9 @@
 #include "ui/shell/error_box.h"
 
 #include "core/text/app_error.h"
+#include "ui/shell/fixed_dialog.h"
 #include "ui/shell/qt_text.h"
 
-#include <QMessageBox>
 #include <cstdio>
 
 const QString ApplicationTitle = QStringLiteral("Стукотей");
@@ -30,6 +30,6 @@ void ShowException(const Text& message)
         Hook()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok);
+    FixedMessageBox box(QMessageBox::Critical, ApplicationTitle, text);
     box.exec();
 }

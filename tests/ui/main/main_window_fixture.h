@@ -54,8 +54,8 @@ protected:
         dir.Write("Default.txt", W(Sequences));
         dir.CopyShipped("Records.dat");
         Form1 = new TForm1;
-        Form2 = new TForm2;
-        Form3 = new TForm3;
+        Form2 = new TForm2(Form1);
+        Form3 = new TForm3(Form1);
         Form4 = new TForm4;
         Form1->Timer1->stop();  // ticks are given by hand
         Form1->SetNamePrompt([this](QWidget*, const QString& current) -> std::optional<QString> {

@@ -104,7 +104,7 @@ TEST_F(MainWindowHistoryTest, TheFortiethErrorKeepsTheTrainingOnceWithTheRecordT
 {
     TypeAKeyWrongAndTwoRight();
     State().ErrorCount = 39;
-    WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
     Type(Form1, QStringLiteral("ж"));
     Form1->N3->trigger();  // nothing more to keep
     Form1->close();        // nor here: no key was judged since

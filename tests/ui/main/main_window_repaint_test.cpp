@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, TheScreenShowsTheWholePictureAfterEveryKindOfKeyAndDuring
         {"the fortieth error",
          [this] {
              State().ErrorCount = 39;
-             WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+             WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
              Type(Form1, QStringLiteral("ъ"));
          }},
         {"a new training", [] { Form1->N3->trigger(); }},

@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, TheFortiethErrorEndsTheTrainingAndShowsTheRecords)
     WhenModal([&](QWidget* modal) {
         shown = modal;
         EXPECT_TRUE(State().TrainingOver) << "over before the records come up";
-        qobject_cast<QDialog*>(modal)->reject();
+        qobject_cast<QDialog*>(modal)->accept();
     });
     for (int i = 0; i < 10; ++i)
         QTest::keyClick(Form1, Qt::Key_Tab);
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, WithoutSoundNothingPlaysAndThePausesKeepTheirLengths)
         QTest::keyClick(Form1, Qt::Key_Backspace);
         Type(Form1, QStringLiteral("о"));
         State().ErrorCount = 39;
-        WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
         Type(Form1, QStringLiteral("ъ"));
         ASSERT_TRUE(State().TrainingOver);
     };
@@ -272,7 +272,7 @@ public:
         if (event->type() == QEvent::Show) {
             shown = true;
             if (auto* dialog = qobject_cast<QDialog*>(window))
-                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
         }
         return false;
     }
@@ -521,7 +521,7 @@ TEST_F(MainWindowTest, AboutBoxAndRecordsAreModalAndLeaveTheTrainingAlone)
     QWidget* shown = nullptr;
     WhenModal([&](QWidget* modal) {
         shown = modal;
-        qobject_cast<QDialog*>(modal)->reject();
+        qobject_cast<QDialog*>(modal)->accept();
     });
     Form1->N4->trigger();
     EXPECT_EQ(shown, Form3);

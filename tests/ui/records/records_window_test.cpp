@@ -5,6 +5,7 @@
 #include "ui/shell/qt_text.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -238,6 +239,36 @@ TEST_F(RecordsWindow, EnterClosesAndEscapeDoesNot)
     EXPECT_EQ(ExecWith(*form, [&] { QTest::mouseClick(form->Button1, Qt::LeftButton); }), QDialog::Accepted);
     form->show();
     EXPECT_EQ(form->focusWidget(), form->Button1);
+}
+
+// The window manager's close box and Alt+F4 arrive as a close event; OK is
+// the only way out, so the training's end cannot be skipped by accident.
+TEST_F(RecordsWindow, RefusesEveryCloseRequestButOK)
+{
+    auto form = Open("");
+    const std::pair<const char*, std::function<void()>> requests[] = {
+        {"a close event from the window manager",
+         [&] {
+             QCloseEvent close;
+             QApplication::sendEvent(form.get(), &close);
+         }},
+        {"close()", [&] { form->close(); }},
+        {"reject()", [&] { form->reject(); }},
+        {"Escape", [&] { QTest::keyClick(form->ListView1, Qt::Key_Escape); }},
+        {"Shift+Escape", [&] { QTest::keyClick(form->ListView1, Qt::Key_Escape, Qt::ShiftModifier); }},
+    };
+    std::vector<std::string> closedBy;
+    const int result = ExecWith(*form, [&] {
+        for (const auto& [name, request] : requests) {
+            request();
+            if (!form->isVisible())
+                closedBy.push_back(name);
+        }
+        form->Button1->click();
+    });
+    EXPECT_TRUE(closedBy.empty()) << closedBy.front();
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(RecordsWindow, SelectedRowIsHighlightedOnlyWhileTheListHasTheFocus)

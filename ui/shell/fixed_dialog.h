@@ -1,0 +1,31 @@
+// Dialogs of one fixed size: a caption with a close box at most, never a
+// minimise or maximise box, and no resizing.
+#pragma once
+
+#include <QMessageBox>
+
+class QDialog;
+
+inline constexpr Qt::WindowFlags FixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// The frame of a fixed dialog, with or without a close box, told to the
+// window manager too; call before the dialog is first shown.
+void GiveFixedFrame(QDialog* dialog, bool closable);
+
+// A dialog built from a layout, in that frame and of the layout's size.
+void MakeFixedDialog(QDialog* dialog);
+
+// A message box as wide as its longest line: Qt's box wraps a line longer
+// than half the screen or 500 pixels, which would break up a sentence.
+class FixedMessageBox : public QMessageBox {
+public:
+    FixedMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void KeepLinesWhole();
+};

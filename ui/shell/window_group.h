@@ -1,0 +1,31 @@
+// Keeps the trainer's windows together as one program on the desktop,
+// whatever the window manager does with each of them: the docked strip goes
+// and comes back with the main window, a modal dialog is never left
+// minimised where no one sees it, the keys come back to the main window when
+// a dialog closes, and the main window stays clear of the strip.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class WindowGroup : public QObject {
+public:
+    WindowGroup(QWidget* mainWindow, QWidget* strip);
+    ~WindowGroup() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MainStateChanged();
+    void ModalMinimised(QWidget* modal);
+    void DialogClosed();
+    void KeepClearOfStrip();
+
+    QPointer<QWidget> main;
+    QPointer<QWidget> strip;
+    QPointer<QWidget> minimisedModal;  // went down with the main window
+    QTimer settle;                     // a drag ends when the moves stop
+};
