@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -297,4 +299,92 @@ TEST(Sound, NoDeviceIsSaidInOneLine)
     EXPECT_EQ(played.exitCode, 0);
     EXPECT_EQ(played.errors.rfind("stukotei: no sound: ", 0), 0u) << played.errors;
     EXPECT_EQ(std::count(played.errors.begin(), played.errors.end(), '\n'), 1) << played.errors;
+}
+
+namespace {
+
+// A private PulseAudio server with a virtual output, in its own folder.
+class SoundServer {
+public:
+    explicit SoundServer(const QString& folder)
+    {
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+        env.insert(QStringLiteral("HOME"), folder);
+        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), folder + QStringLiteral("/pulse"));
+    }
+    ~SoundServer() { Stop(); }
+
+    bool Start()
+    {
+        server.setProcessEnvironment(env);
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(QStringLiteral("pulseaudio"), {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+            QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--load=module-null-sink sink_name=test"),
+            QStringLiteral("--load=module-native-protocol-unix"), QStringLiteral("--log-target=stderr"),
+            QStringLiteral("--log-level=0")});
+        for (int i = 0; i < 200; ++i) {
+            if (server.state() == QProcess::NotRunning)
+                return false;
+            if (!Ask({QStringLiteral("info")}).isEmpty())
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    void Stop()
+    {
+        server.terminate();
+        server.waitForFinished(10000);
+    }
+    QString Ask(const QStringList& arguments)
+    {
+        QProcess pactl;
+        pactl.setProcessEnvironment(env);
+        pactl.start(QStringLiteral("pactl"), arguments);
+        pactl.waitForFinished(10000);
+        return pactl.exitCode() == 0 ? QString::fromUtf8(pactl.readAllStandardOutput()) : QString();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+private:
+    QProcess server;
+};
+
+}  // namespace
+
+// The device was opened on a sound server that has since restarted: the
+// next sound finds the new server instead of staying silent.
+TEST(Sound, ASoundServerThatRestartedIsFoundAgain)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+        GTEST_SKIP() << "needs pulseaudio and pactl (scripts/install-deps.sh installs them)";
+    WorkingDirectory dir;
+    CopySounds(dir);
+    const QString folder = QString::fromStdString(dir.Path());
+    SoundServer server(folder);
+    if (!server.Start())
+        GTEST_SKIP() << "no PulseAudio server could be started here";
+
+    QProcess child;
+    QProcessEnvironment env = server.env;
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(folder);
+    child.start(QStringLiteral(STUKOTEI_SOUND_SCRIPT), {QStringLiteral("restart")});
+    ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.readLine().trimmed(), "played") << child.readAllStandardError().toStdString();
+
+    server.Stop();
+    ASSERT_TRUE(server.Start());
+    child.write("\n");
+    // Auth lasts about a second: its stream must show on the new server.
+    bool streamed = false;
+    while (!streamed && child.state() == QProcess::Running && !child.canReadLine()) {
+        streamed = !server.Ask({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}).isEmpty();
+        child.waitForReadyRead(20);
+    }
+    EXPECT_TRUE(streamed) << "no stream reached the restarted server";
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitCode(), 0);
 }

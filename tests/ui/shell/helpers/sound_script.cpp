@@ -2,7 +2,7 @@
 // prints what it saw; the sound tests start it as a child, so that each
 // script loads the audio library afresh, and read what it played from SDL's
 // disk driver.
-//   stukotei_sound_script cut | to-end | rest | retry
+//   stukotei_sound_script cut | to-end | rest | retry | restart
 #include "ui/shell/sound.h"
 
 #include <dirent.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -77,6 +78,16 @@ int main(int argc, char* argv[])
         mkdir(file.substr(0, file.rfind('/')).c_str(), 0700);
         std::this_thread::sleep_for(Sound::kRetryAfter + 100ms);
         sound.PlayToEnd(SoundId::Auth);
+    } else if (script == "restart") {
+        // Plays, then waits while the caller restarts the sound server, and
+        // plays again on the device it opened on the old one.
+        Sound sound(SoundClock::System());
+        sound.PlayToEnd(SoundId::MsgType);
+        std::cout << "played" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+        sound.PlayToEnd(SoundId::Auth);
+        std::cout << "played again" << std::endl;
     } else {
         std::fprintf(stderr, "unknown script '%.*s'\n", static_cast<int>(script.size()), script.data());
         return 2;
