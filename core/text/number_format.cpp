@@ -25,3 +25,15 @@ Text FormatScore(Extended value)
         return sign + " " + d;
     return sign + d.substr(0, d.size() - 3) + " " + d.substr(d.size() - 3);
 }
+
+PluralForm RussianPluralForm(std::int64_t count)
+{
+    const std::int64_t hundreds = count < 0 ? -(count % 100) : count % 100, ones = hundreds % 10;
+    if (hundreds >= 11 && hundreds <= 14)
+        return PluralForm::Many;
+    if (ones == 1)
+        return PluralForm::One;
+    if (ones >= 2 && ones <= 4)
+        return PluralForm::Few;
+    return PluralForm::Many;
+}

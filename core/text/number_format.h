@@ -16,3 +16,9 @@ Text IntToStr(std::int64_t value);
 // value's 18 significant digits), then a space before the last three digits,
 // also when there are fewer than four.
 Text FormatScore(Extended value);
+
+// Which form a Russian noun takes after a count: "1 раз", "21 раз" (One),
+// "2 раза", "24 раза" (Few), "5 раз", "12 раз", "111 раз" (Many); the tens
+// 11 to 14 always take Many.
+enum class PluralForm { One, Few, Many };
+PluralForm RussianPluralForm(std::int64_t count);

@@ -8,6 +8,9 @@ class QDialog;
 
 inline constexpr Qt::WindowFlags FixedDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+// A modal window whose contents gain from more room: it may be resized and
+// maximised, but like every dialog never minimised.
+inline constexpr Qt::WindowFlags ResizableDialogFlags = FixedDialogFlags | Qt::WindowMaximizeButtonHint;
 
 // The frame of a fixed dialog, with or without a close box, told to the
 // window manager too; call before the dialog is first shown.

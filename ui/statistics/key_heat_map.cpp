@@ -10,7 +10,7 @@
 
 namespace {
 
-// Every key grey, so that only the tints carry meaning.
+// Every letter key grey, so that only the tints carry meaning.
 KeyStates AllGrey()
 {
     KeyStates states;
@@ -48,6 +48,9 @@ KeyHeatMap::KeyHeatMap(const TForm4& keyboard, QWidget* parent) : QWidget(parent
     keys = whole.copy(QRectF(keyboard.KeyboardLeft() * ratio, keyboard.KeyboardTop() * ratio, KeyboardWidth * ratio,
                              KeysHeight() * ratio)
                           .toRect());
+    // The states grey the letter keys only; the digits, Shift and the other
+    // keys keep the fingers' colours, which would read as error tints here.
+    keys = keys.convertToFormat(QImage::Format_Grayscale8);
     keys.setDevicePixelRatio(ratio);
     setFixedSize(KeyboardWidth, KeysHeight());
 }

@@ -3,13 +3,14 @@
 #include "core/adaptive/history_tallies.h"
 #include "core/history/key_tallies.h"
 #include "core/history/statistics.h"
+#include "core/history/time_axis.h"
 #include "core/text/number_format.h"
+#include "ui/shell/fixed_dialog.h"
 #include "ui/shell/qt_text.h"
 #include "ui/statistics/key_heat_map.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -18,9 +19,9 @@
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
-#include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
@@ -33,6 +34,16 @@ constexpr int RecentJudgementsPerKey = 1000;
 constexpr int ConfusionsShown = 30;
 constexpr std::size_t AverageWindow = 10;  // trainings in the moving average
 constexpr std::int64_t Day = 24 * 60 * 60;
+// The periods of "7 дней" and "30 дней".
+constexpr int WeekDays = 7, MonthDays = 30;
+
+// A count with the noun in the form it takes after it; each form holds %1
+// where the count goes ("%1 раз", "%1 раза", "%1 раз").
+QString Counted(std::int64_t count, const char* one, const char* few, const char* many)
+{
+    const PluralForm form = RussianPluralForm(count);
+    return QString::fromUtf8(form == PluralForm::One ? one : form == PluralForm::Few ? few : many).arg(count);
+}
 
 QString Quoted(const Text& text) { return QStringLiteral("«%1»").arg(ToQString(text)); }
 
@@ -60,10 +71,11 @@ QString WeakLettersText(const std::vector<LetterTally>& tallies)
     if (letters.isEmpty())
         return QStringLiteral("Упражнения на трудные буквы: все буквы идут поровну.");
     return QStringLiteral("Упражнения на трудные буквы дают чаще других: %1 (во сколько раз чаще буквы без ошибок, "
-                          "по последним %2 заданиям каждой; буквы, заданные меньше %3 раз, считаются трудными).")
-        .arg(letters.join(QStringLiteral(", ")))
-        .arg(RecentAskedPerLetter)
-        .arg(EnoughAskedToJudge);
+                          "по %2 каждой; буквы, заданные меньше %3, считаются трудными).")
+        .arg(letters.join(QStringLiteral(", ")),
+             Counted(RecentAskedPerLetter, "последнему %1 заданию", "последним %1 заданиям", "последним %1 заданиям"),
+             // «меньше» asks for the genitive: меньше 1 раза, 2 раз, 5 раз.
+             Counted(EnoughAskedToJudge, "%1 раза", "%1 раз", "%1 раз"));
 }
 
 QString Duration(std::int64_t seconds)
@@ -99,7 +111,7 @@ QString TStatisticsWindow::Explain(history::HistoryError::Problem problem)
 
 TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& historyPath, const Text& user,
                                      std::int64_t nowUnix, QWidget* parent)
-    : QDialog(parent), keyboard(keyboard), path(historyPath), user(user), nowUnix(nowUnix)
+    : QDialog(parent, ResizableDialogFlags), keyboard(keyboard), path(historyPath), user(user), nowUnix(nowUnix)
 {
     setWindowTitle(QStringLiteral("Статистика"));
     setModal(true);
@@ -144,16 +156,18 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     auto* keysColumn = new QVBoxLayout;
     Keys = new KeyHeatMap(keyboard, content);
     keysColumn->addWidget(Keys);
-    auto* legend = new QLabel(
-        QStringLiteral("Цвет клавиши — доля ошибок по последним %1 нажатиям (зелёный — без ошибок, красный — %2 % "
-                       "и больше); в рамке — %3 самых медленных клавиш с медианой времени от предыдущего нажатия, мс.")
-            .arg(RecentJudgementsPerKey)
-            .arg(static_cast<int>(KeyHeatMap::RedErrorRate * 100))
-            .arg(KeyHeatMap::SlowKeysMarked),
+    KeyLegend = new QLabel(
+        QStringLiteral("Цвет клавиши — доля ошибок по %1 (зелёный — без ошибок, красный — %2 % "
+                       "и больше); в рамке — %3 с медианой времени от предыдущего нажатия, мс.")
+            .arg(Counted(RecentJudgementsPerKey, "последнему %1 нажатию", "последним %1 нажатиям",
+                         "последним %1 нажатиям"),
+                 QString::number(static_cast<int>(KeyHeatMap::RedErrorRate * 100)),
+                 Counted(KeyHeatMap::SlowKeysMarked, "%1 самая медленная клавиша", "%1 самые медленные клавиши",
+                         "%1 самых медленных клавиш")),
         content);
-    legend->setWordWrap(true);
-    legend->setMaximumWidth(690);
-    keysColumn->addWidget(legend);
+    KeyLegend->setWordWrap(true);
+    KeyLegend->setMaximumWidth(Keys->width());
+    keysColumn->addWidget(KeyLegend);
     keysRow->addLayout(keysColumn);
     auto* confusionColumn = new QVBoxLayout;
     confusionColumn->addWidget(new QLabel(QStringLiteral("Частые ошибки:"), content));
@@ -222,13 +236,14 @@ void TStatisticsWindow::Load()
         WeakLettersLabel->setText(WeakLettersText(TalliesFromHistory(*store, user)));
         ConfusionList->clear();
         for (const history::Confusion& c : history::Confusions(*store, user, ConfusionsShown))
-            ConfusionList->addItem(QStringLiteral("нужно %1 — нажато %2: %3 раз")
-                                       .arg(KeyName(c.expected), KeyName(c.typed))
-                                       .arg(c.times));
+            ConfusionList->addItem(QStringLiteral("нужно %1 — нажато %2: %3")
+                                       .arg(KeyName(c.expected), KeyName(c.typed),
+                                            Counted(c.times, "%1 раз", "%1 раза", "%1 раз")));
         pages->setCurrentIndex(1);
         PeriodBox->setEnabled(true);
         SaveButton->setEnabled(true);
         ShowPeriod(static_cast<Period>(PeriodBox->currentIndex()));
+        KeepTextsWhole();
     } catch (const history::HistoryError& error) {
         if (error.What() == history::HistoryError::Problem::Missing)
             ShowMessage(QStringLiteral("У пользователя %1 пока нет ни одной тренировки: статистика появится после "
@@ -239,15 +254,29 @@ void TStatisticsWindow::Load()
     }
 }
 
+// Qt sizes a window by its layout's least size, which counts every wrapped
+// line as one: on a small screen the window then opened so low that the
+// legend ran over the keyboard. The window never gets narrower than its least
+// width, and the wrapped texts need the most lines there.
+void TStatisticsWindow::KeepTextsWhole()
+{
+    layout()->activate();
+    const int width = layout()->totalMinimumSize().width();
+    setMinimumSize(width, layout()->totalHeightForWidth(width));
+}
+
 void TStatisticsWindow::ShowPeriod(Period period)
 {
     if (!store)
         return;
-    std::optional<std::int64_t> since;
+    std::optional<int> days;
     if (period == Period::Week)
-        since = nowUnix - 7 * Day;
+        days = WeekDays;
     else if (period == Period::Month)
-        since = nowUnix - 30 * Day;
+        days = MonthDays;
+    std::optional<std::int64_t> since;
+    if (days)
+        since = nowUnix - *days * Day;
     std::vector<history::TrainingPoint> points;
     try {
         points = history::TrainingPoints(*store, user, since);
@@ -270,7 +299,9 @@ void TStatisticsWindow::ShowPeriod(Period period)
     speed->setName(QStringLiteral("Скорость, сим/мин"));
     speed->setMarkerSize(6);
     auto* average = new QLineSeries;
-    average->setName(QStringLiteral("Скорость, среднее за %1 тренировок").arg(AverageWindow));
+    average->setName(QStringLiteral("Скорость, среднее за %1")
+                         .arg(Counted(static_cast<std::int64_t>(AverageWindow), "%1 тренировку", "%1 тренировки",
+                                      "%1 тренировок")));
     auto* errors = new QLineSeries;
     errors->setName(QStringLiteral("Ошибки"));
     std::vector<double> speeds;
@@ -291,11 +322,18 @@ void TStatisticsWindow::ShowPeriod(Period period)
     chart->addSeries(average);
     chart->addSeries(errors);
 
-    auto* time = new QDateTimeAxis;
-    time->setFormat(period == Period::Everything ? QStringLiteral("dd.MM.yy") : QStringLiteral("dd.MM"));
-    const qint64 first = points.front().startedUnix, last = points.back().startedUnix;
-    const qint64 margin = std::max<qint64>((last - first) / 20, 3600);
-    time->setRange(QDateTime::fromSecsSinceEpoch(first - margin), QDateTime::fromSecsSinceEpoch(last + margin));
+    // Ticks at round local times, labelled by the window's own rule: Qt's
+    // date axis spaces its ticks evenly, at any hour, with one format for all.
+    const history::TimeAxis axis =
+        history::ChartTimeAxis(days, nowUnix, points.front().startedUnix, points.back().startedUnix);
+    const auto ms = [](std::int64_t unix) { return static_cast<double>(unix) * 1000.0; };
+    auto* time = new QCategoryAxis;
+    time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    time->setRange(ms(axis.fromUnix), ms(axis.toUnix));
+    time->setStartValue(ms(axis.fromUnix));
+    for (const history::TimeTick& tick : axis.ticks)
+        time->append(QString::fromStdString(tick.label), ms(tick.unix));
+    time->setTitleText(QString::fromStdString(axis.title));
     auto* speedAxis = new QValueAxis;
     speedAxis->setTitleText(QStringLiteral("сим/мин"));
     speedAxis->setRange(0, std::max<double>(10, static_cast<double>(topSpeed) * 1.1));

@@ -49,6 +49,7 @@ public:
     QChartView* Chart = nullptr;
     QLabel* ChartMessage = nullptr;
     KeyHeatMap* Keys = nullptr;
+    QLabel* KeyLegend = nullptr;
     QListWidget* ConfusionList = nullptr;
     QLabel* TotalsLabel = nullptr;
     QLabel* WeakLettersLabel = nullptr;  // what "Упражнения на трудные буквы" drills
@@ -56,6 +57,7 @@ public:
 private:
     void Load();
     void ShowMessage(const QString& sentence);
+    void KeepTextsWhole();
 
     const TForm4& keyboard;
     std::string path;

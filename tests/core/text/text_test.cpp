@@ -75,6 +75,18 @@ TEST(FormatScore, WritesTheSpaceOfThePatternAndRoundsHalvesUp)
         EXPECT_EQ(FormatScore(value), text) << static_cast<double>(value);
 }
 
+TEST(RussianPluralForm, FollowsTheLastTwoDigits)
+{
+    using enum PluralForm;
+    const std::pair<std::int64_t, PluralForm> cases[] = {
+        {0, Many},   {1, One},    {2, Few},    {4, Few},    {5, Many},   {11, Many},   {12, Many},
+        {14, Many},  {20, Many},  {21, One},   {22, Few},   {25, Many},  {101, One},   {111, Many},
+        {112, Many}, {122, Few},  {1000, Many}, {1001, One}, {-1, One},  {-12, Many},
+    };
+    for (const auto& [count, form] : cases)
+        EXPECT_EQ(RussianPluralForm(count), form) << count;
+}
+
 TEST(ReadWholeFile, ReadsBytesAndTurnsEveryFailureIntoNothing)
 {
     WorkingDirectory dir;

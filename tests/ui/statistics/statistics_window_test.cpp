@@ -1,6 +1,7 @@
 #include "core/history/statistics.h"
 #include "core/history/training_log.h"
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/statistics/key_heat_map.h"
 #include "ui/statistics/statistics_window.h"
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QXYSeries>
@@ -23,13 +25,14 @@ using namespace history;
 
 namespace {
 
-// 2026-12-22T12:00:00Z, the instant the periods count back from.
+// 2026-12-29T12:00:00Z, the instant the periods count back from.
 constexpr std::int64_t Now = 1798545600;
 
-std::string DaysAgo(int days)
+std::string SecondsAgo(std::int64_t seconds)
 {
-    return LocalIsoTime(TimePoint(std::chrono::seconds(Now - days * 24 * 3600)));
+    return LocalIsoTime(TimePoint(std::chrono::seconds(Now - seconds)));
 }
+std::string DaysAgo(int days) { return SecondsAgo(std::int64_t{days} * 24 * 3600); }
 
 unsigned char Byte(const char* utf8) { return static_cast<unsigned char>(W(utf8).at(0)); }
 
@@ -145,7 +148,7 @@ TEST_F(StatisticsWindowTest, ShowsTheChartKeysConfusionsAndTotalsOfTheChosenPeri
     EXPECT_EQ(window->Chart->chart()->series().size(), 3) << "speed, its moving average, errors";
 
     ASSERT_GE(window->ConfusionList->count(), 1);
-    EXPECT_EQ(window->ConfusionList->item(0)->text(), "нужно «ш» — нажато «щ»: 4 раз");
+    EXPECT_EQ(window->ConfusionList->item(0)->text(), "нужно «ш» — нажато «щ»: 4 раза");
     EXPECT_EQ(window->TotalsLabel->text(),
               "Тренировок: 4    Время: 4 мин 0 с    Набрано символов: 700    Лучшая скорость: 250 сим/мин    "
               "Средняя скорость: 175 сим/мин");
@@ -184,7 +187,116 @@ TEST_F(StatisticsWindowTest, TheKeyboardIsTintedByErrorRate)
     EXPECT_GT(red.red(), red.green() + 60);
     EXPECT_GT(green.green(), green.red() + 60);
     EXPECT_EQ(tinted.pixelColor(centre(W("Ж"))), grey.pixelColor(centre(W("Ж"))));
+    // The digits keep no fingers' colours that would read as tints.
+    const QColor digit = grey.pixelColor(centre("1"));
+    EXPECT_TRUE(digit.red() == digit.green() && digit.green() == digit.blue()) << digit.name().toStdString();
     EXPECT_EQ(KeyHeatMap::Tint(0.5), KeyHeatMap::Tint(KeyHeatMap::RedErrorRate));
+}
+
+TEST_F(StatisticsWindowTest, CountsReadAsRussianCountsDo)
+{
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        store.Add(Training(1, 100, 21));
+        TrainingRecord more = Training(1, 100, 0);
+        for (const auto& [expected, typed, times] : {std::tuple{"а", "о", 3}, {"о", "а", 12}, {"л", "д", 1}})
+            for (int i = 0; i < times; ++i)
+                more.keys.push_back({Byte(expected), Byte(typed), 200, false});
+        more.errors = 16;
+        store.Add(more);
+    }
+    auto window = Open();
+    QStringList lines;
+    for (int i = 0; i < window->ConfusionList->count(); ++i)
+        lines << window->ConfusionList->item(i)->text();
+    EXPECT_EQ(lines.join(u'\n').toStdString(), "нужно «ш» — нажато «щ»: 21 раз\n"
+                                                "нужно «о» — нажато «а»: 12 раз\n"
+                                                "нужно «а» — нажато «о»: 3 раза\n"
+                                                "нужно «л» — нажато «д»: 1 раз");
+    EXPECT_TRUE(window->KeyLegend->text().contains(QStringLiteral("по последним 1000 нажатиям")));
+    EXPECT_TRUE(window->KeyLegend->text().contains(QStringLiteral("в рамке — 5 самых медленных клавиш")));
+    EXPECT_EQ(window->Chart->chart()->series().at(1)->name(), "Скорость, среднее за 10 тренировок");
+}
+
+// The lead's case: two trainings of one morning. Over "всё время" the axis
+// reads the times of that day and names the day once; over "7 дней" it spans
+// the seven days up to now, one tick a day.
+TEST_F(StatisticsWindowTest, TheTimeAxisReadsTheTimesOfOneDayOrTheDaysOfThePeriod)
+{
+    ScopedTimeZone zone("UTC0");
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        for (const std::int64_t ago : {30 * 60, 20 * 60}) {
+            TrainingRecord training = Training(0, 100, 1);
+            training.startedAt = training.endedAt = SecondsAgo(ago);
+            store.Add(training);
+        }
+    }
+    auto window = Open();
+    window->show();
+    const auto timeAxis = [&] {
+        const auto axes = window->Chart->chart()->axes(Qt::Horizontal);
+        EXPECT_EQ(axes.size(), 1);
+        return qobject_cast<QCategoryAxis*>(axes.value(0));
+    };
+    const struct {
+        TStatisticsWindow::Period period;
+        std::int64_t from, to;  // seconds before Now
+        const char* labels;
+        const char* title;
+    } rows[] = {
+        {TStatisticsWindow::Period::Week, 7 * 24 * 3600, 0,
+         "23.12 24.12 25.12 26.12 27.12 28.12 29.12", ""},
+        {TStatisticsWindow::Period::Everything, 60 * 60, -10 * 60,
+         "11:00 11:10 11:20 11:30 11:40 11:50 12:00 12:10", "29.12.2026"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.labels);
+        window->ShowPeriod(row.period);
+        QCategoryAxis* axis = timeAxis();
+        ASSERT_NE(axis, nullptr);
+        EXPECT_EQ(axis->categoriesLabels().join(u' ').toStdString(), row.labels);
+        EXPECT_EQ(axis->labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
+        EXPECT_DOUBLE_EQ(axis->min(), static_cast<double>(Now - row.from) * 1000);
+        EXPECT_DOUBLE_EQ(axis->max(), static_cast<double>(Now - row.to) * 1000);
+        EXPECT_EQ(axis->titleText().toStdString(), row.title);
+    }
+}
+
+// Qt sizes a window by its layout's least size, counting each wrapped text as
+// one line: at that size the legend ran over the keyboard.
+TEST_F(StatisticsWindowTest, NothingOverlapsAtTheLeastSizeWhichFitsASmallScreen)
+{
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        TrainingRecord training = Training(1, 100, 3);
+        for (const char* letter : {"а", "о", "л", "д", "в", "ы", "ф", "ж", "э", "п", "р", "е", "н", "г"})
+            training.keys.push_back({Byte(letter), Byte(letter), 300, true});
+        store.Add(training);
+    }
+    auto window = Open();
+    window->show();
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), window->minimumSize());
+    // On a 1024x768 screen with room for a window frame and a panel.
+    EXPECT_LE(window->width(), 1000);
+    EXPECT_LE(window->height(), 700);
+
+    const QList<QWidget*> parts = {window->PeriodBox,     window->Chart,       window->Keys,
+                                   window->KeyLegend,     window->ConfusionList, window->TotalsLabel,
+                                   window->WeakLettersLabel};
+    const auto place = [&](const QWidget* part) { return QRect(part->mapTo(window.get(), QPoint()), part->size()); };
+    for (int i = 0; i < parts.size(); ++i) {
+        const QRect a = place(parts[i]);
+        EXPECT_TRUE(window->rect().contains(a)) << parts[i]->metaObject()->className() << " is cut off";
+        for (int j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(a.intersects(place(parts[j])))
+                << i << " and " << j << ": " << parts[i]->metaObject()->className() << " and "
+                << parts[j]->metaObject()->className();
+    }
+    for (QLabel* text : {window->KeyLegend, window->WeakLettersLabel})
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
 }
 
 TEST_F(StatisticsWindowTest, CsvIsSavedWhereTheUserSaysAndAFailureIsShown)
