@@ -20,7 +20,9 @@ source "$HERE/x_session.sh"
 if [ "$(id -u)" -eq 0 ]; then
     mkdir -p "$X_TMP/bin"
     cp "$APP" "$X_TMP/bin/stukotei"
-    chmod 755 "$X_TMP/bin" "$X_TMP/bin/stukotei"
+    # The statistics window is a module looked for beside the executable.
+    cp "$(dirname "$APP")/stukotei-statistics.so" "$X_TMP/bin/"
+    chmod 755 "$X_TMP/bin" "$X_TMP/bin/stukotei" "$X_TMP/bin/stukotei-statistics.so"
     APP="$X_TMP/bin/stukotei"
 fi
 # A trainer left running by a failed step goes before its X server does.
@@ -54,6 +56,7 @@ SHIPPED=(Default.txt Records.dat "${SOUNDS[@]}")
 MAIN_TITLE="Тренажер Стукотей"
 NAME_TITLE="Сбор сведеней"
 RECORDS_TITLE="Рекорды"
+STATISTICS_TITLE="Статистика"
 ERROR_TITLE="Стукотей"
 KEYBOARD_TITLE="Form4"
 
@@ -525,11 +528,22 @@ centred_frame() {
     read -r sw sh < <(xwininfo -root | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }')
     equals "$((x - l)) $((y - t))" "$(((sw - w - l - r) / 2)) $(((sh - h - t - b) / 2))"
 }
+# frame_on_screen <window>: the frame the window manager drew lies whole on the screen.
+frame_on_screen() {
+    local x y w h l r t b sw sh
+    read -r x y w h < <(window_geometry "$1")
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'= ' '{ gsub(",", ""); print $2 }')
+    read -r sw sh < <(xwininfo -root | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }')
+    ((x - l >= 0 && y - t >= 0 && x + w + r <= sw && y + h + b <= sh)) ||
+        { echo "       frame $((x - l)),$((y - t)) to $((x + w + r)),$((y + h + b)) on ${sw}x$sh"; return 1; }
+}
 desktop_checks() {
-    local wm=$1 dir pid keyboard dialog main records
+    local wm=$1 dir pid keyboard dialog main records statistics
     echo "# The windows on the desktop, under $wm"
     x_start 1024x768 "$wm" || { ((failed++)); return; }
     dir=$(workdir "desktop-$wm" "${SHIPPED[@]}")
+    # The first training's history, for a statistics window with a chart.
+    cp "$X_TMP/train/History.db" "$dir/"
     start_app "$dir"
     pid=$APP_PID
     keyboard=$(wait_window "$pid" "$KEYBOARD_TITLE")
@@ -543,6 +557,7 @@ desktop_checks() {
         eval 'xprop -id "$keyboard" _NET_WM_ICON | grep -q "Icon (48 x 48)" && xprop -id "$dialog" _NET_WM_ICON | grep -q "Icon (48 x 48)"'
     check "$wm: the name dialog cannot be resized" fixed_size "$dialog"
     wait_focus "$dialog"
+    type_text 50 "Проверка"
     xdotool key Return
     main=$(wait_window "$pid" "$MAIN_TITLE")
     check "$wm: the main window takes the keys" wait_focus "$main"
@@ -563,6 +578,20 @@ desktop_checks() {
     check "$wm: the keyboard strip is back" wait_for 10 eval 'xdotool search --onlyvisible --pid '"$pid"' | grep -qx "$keyboard"'
     xdotool key Return
     check "$wm: OK closes it and the main window has the keys again" wait_focus "$main" 10
+    # F10, four to the right: "Статистика".
+    xdotool key F10 Right Right Right Right Return
+    statistics=$(wait_window "$pid" "$STATISTICS_TITLE" 10)
+    check "$wm: F10 and the arrows open the statistics window" test -n "$statistics"
+    [ -n "$statistics" ] || { x_stop; return; }
+    check "$wm: it is transient for the main window" eval 'xprop -id "$statistics" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$main")"'
+    wait_focus "$statistics"
+    check "$wm: its frame lies whole on the 1024x768 screen" frame_on_screen "$statistics"
+    xdotool windowminimize "$statistics"
+    check "$wm: minimised, it takes the main window down with it" wait_for 10 eval '[ "$(wm_state "$main")" = Iconic ]'
+    xdotool windowactivate "$main" 2>/dev/null
+    check "$wm: the main window brings it back with the keys" wait_focus "$statistics" 10
+    xdotool key Escape
+    check "$wm: Escape closes it and the main window has the keys again" wait_focus "$main" 10
     xdotool key F10 Escape
     type_text 50 "${LINE[0]:0:1}"
     check "$wm: Escape in the menu leaves the program running" alive "$pid"

@@ -342,6 +342,10 @@ void TStatisticsWindow::ShowPeriod(Period period)
     errorAxis->setTitleText(QStringLiteral("ошибки"));
     errorAxis->setRange(0, std::max(10, topErrors + 2));
     errorAxis->setLabelFormat(QStringLiteral("%d"));
+    // Whole numbers at every tick: five ticks over 0..17 stand at 4,25 and
+    // 8,5, which "%d" would label 4 and 8.
+    speedAxis->applyNiceNumbers();
+    errorAxis->applyNiceNumbers();
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(speedAxis, Qt::AlignLeft);
     chart->addAxis(errorAxis, Qt::AlignRight);

@@ -16,6 +16,7 @@
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
 #include <QtCharts/QXYSeries>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -146,6 +147,14 @@ TEST_F(StatisticsWindowTest, ShowsTheChartKeysConfusionsAndTotalsOfTheChosenPeri
     window->PeriodBox->setCurrentIndex(2);
     EXPECT_EQ(Points(*window), 4);
     EXPECT_EQ(window->Chart->chart()->series().size(), 3) << "speed, its moving average, errors";
+    // The value axes label their ticks as whole numbers: the ticks must stand at them.
+    for (QAbstractAxis* axis : window->Chart->chart()->axes(Qt::Vertical)) {
+        const auto* values = qobject_cast<QValueAxis*>(axis);
+        ASSERT_NE(values, nullptr);
+        const double step = (values->max() - values->min()) / (values->tickCount() - 1);
+        EXPECT_EQ(step, std::round(step)) << values->titleText().toStdString() << " " << values->max();
+        EXPECT_GE(values->max(), values->titleText() == "сим/мин" ? 250 : 2) << "the best speed and most errors";
+    }
 
     ASSERT_GE(window->ConfusionList->count(), 1);
     EXPECT_EQ(window->ConfusionList->item(0)->text(), "нужно «ш» — нажато «щ»: 4 раза");
