@@ -586,13 +586,17 @@ QRegion TForm1::ChangedArea(const Picture& before, const Picture& after)
     const std::size_t common = std::min(before.size(), after.size());
     for (std::size_t i = 0; i < common; ++i)
         if (!(before[i] == after[i]))
-            changed += before[i].area | after[i].area;
+            changed += Reach(before[i].area) | Reach(after[i].area);
     for (std::size_t i = common; i < before.size(); ++i)
-        changed += before[i].area;
+        changed += Reach(before[i].area);
     for (std::size_t i = common; i < after.size(); ++i)
-        changed += after[i].area;
+        changed += Reach(after[i].area);
     return changed;
 }
+
+// At a fractional scale a line on an item's edge may fall on the device
+// pixel just outside it: a pixel more all round is repainted and redrawn.
+QRect TForm1::Reach(const QRect& area) { return area.adjusted(-1, -1, 1, 1); }
 
 TForm1::Glyph TForm1::Measure(const Text& text, const QFont& font, const QFont& symbolFont) const
 {
@@ -621,7 +625,7 @@ void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
 {
     using Kind = PictureItem::Kind;
     for (const PictureItem& item : PictureNow()) {
-        if (!dirty.intersects(item.area))
+        if (!dirty.intersects(Reach(item.area)))
             continue;
         switch (item.kind) {
         case Kind::TrainingOver: painter.drawImage(item.at, TrainingOverPicture()); break;

@@ -159,6 +159,7 @@ private:
     const QImage& TrainingOverPicture() const;
     void LayOutPracticeLine(Picture& picture, int x, int y, const Text& line) const;
     static QRegion ChangedArea(const Picture& before, const Picture& after);
+    static QRect Reach(const QRect& area);
     Glyph Measure(const Text& text, const QFont& font, const QFont& symbolFont) const;
     const Glyph& CellGlyph(const Text& text) const;
 

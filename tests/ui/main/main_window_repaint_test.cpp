@@ -21,7 +21,7 @@ QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RG
 std::string Difference(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())
-        return "sizes differ";
+        return "sizes differ: " + std::to_string(a.width()) + "x" + std::to_string(a.height()) + " and " + std::to_string(b.width()) + "x" + std::to_string(b.height());
     QRect where;
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -66,8 +66,12 @@ TEST_F(MainWindowTest, TheScreenShowsTheWholePictureAfterEveryKindOfKeyAndDuring
     Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
     std::string step;
+    // The reference is the whole client area painted afresh onto the screen,
+    // which at a fractional scale rounds as the partial paint must.
     const auto expectWhole = [&](const std::string& when) {
-        const QImage screen = Rgb(OnScreen()), whole = Rgb(Client());
+        const QImage screen = Rgb(OnScreen());
+        Form1->ClientArea()->repaint();
+        const QImage whole = Rgb(OnScreen());
         EXPECT_TRUE(screen == whole) << when << ": " << Difference(screen, whole);
     };
     Form1->SetSleeper([&](std::chrono::milliseconds ms) {
@@ -139,7 +143,8 @@ TEST_F(MainWindowTest, ACorrectKeyRepaintsItsTwoCellsAndTheCounterAndNothingElse
     EXPECT_TRUE(areas.Covers(Cell(1))) << "the cell left behind";
     EXPECT_TRUE(areas.Covers(Cell(2))) << "the new current cell";
     EXPECT_TRUE(areas.Covers(Form1->Label5->geometry())) << "the count of correct keys";
-    EXPECT_FALSE(areas.Touches(Cell(3)));
+    // Beyond the pixel of reach a fractional scale needs around a cell.
+    EXPECT_FALSE(areas.Touches(Cell(3).adjusted(1, 0, 0, 0)));
     EXPECT_FALSE(areas.Touches(Form1->CGauge1->geometry()));
     EXPECT_FALSE(areas.Touches(Form1->Label3->geometry()));
 }
