@@ -525,6 +525,14 @@ centred_frame() {
     read -r sw sh < <(xwininfo -root | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }')
     equals "$((x - l)) $((y - t))" "$(((sw - w - l - r) / 2)) $(((sh - h - t - b) / 2))"
 }
+# above_strip <window> <strip>: the window's frame ends above the strip.
+above_strip() {
+    local x y w h b sx sy sw sh
+    read -r x y w h < <(window_geometry "$1")
+    b=$(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'= ' '{ gsub(",", ""); split($2, e, " "); print e[4] }')
+    read -r sx sy sw sh < <(window_geometry "$2")
+    ((y + h + ${b:-0} <= sy))
+}
 desktop_checks() {
     local wm=$1 dir pid keyboard dialog main records
     echo "# The windows on the desktop, under $wm"
@@ -563,6 +571,9 @@ desktop_checks() {
     check "$wm: the keyboard strip is back" wait_for 10 eval 'xdotool search --onlyvisible --pid '"$pid"' | grep -qx "$keyboard"'
     xdotool key Return
     check "$wm: OK closes it and the main window has the keys again" wait_focus "$main" 10
+    xdotool windowmove "$main" 100 500
+    check "$wm: dragged down over the keyboard strip, the main window goes back above it" \
+        wait_for 10 above_strip "$main" "$keyboard"
     xdotool key F10 Escape
     type_text 50 "${LINE[0]:0:1}"
     check "$wm: Escape in the menu leaves the program running" alive "$pid"
