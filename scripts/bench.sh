@@ -83,7 +83,7 @@ m=$(median <"$X_TMP/main")
 r=$(median <"$X_TMP/rss")
 echo "start-up: median $d ms from exec to the name dialog drawn, $m ms from its Enter to the main window drawn"
 awk -v d="$d" -v m="$m" -v r="$r" 'BEGIN {
-    printf "start-up: the program'\''s own start-up work %.1f ms (target under 80); peak memory %.1f MiB (target under 40)\n", d + m, r / 1024 }'
+    printf "start-up: the program'\''s own start-up work %.1f ms (target under 80); peak memory %.1f MiB at idle (target under 38)\n", d + m, r / 1024 }'
 
 echo "== CPU per keystroke with real X key events, ten a second"
 dir="$X_TMP/cpu"

@@ -47,9 +47,18 @@ for title in "Сбор сведеней" Form4; do
         echo "window \"$title\" did not come up"; ok=0
     fi
 done
-kill -0 "$pid" 2>/dev/null && echo "trainer running as pid $pid: $(readlink /proc/$pid/exe)"
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
+# Up is not enough: it must still be running a while later (the audio stack
+# is loaded once the name dialog is drawn).
+sleep 5
+if kill -0 "$pid" 2>/dev/null; then
+    echo "trainer still running after 5 s as pid $pid: $(readlink /proc/$pid/exe)"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+else
+    status=0
+    wait "$pid" || status=$?
+    echo "the trainer ended by itself with status $status"; ok=0
+fi
 [ "$ok" = 1 ] || { echo "run.sh output:"; tail -n 40 "$X_TMP/run.log"; exit 1; }
 echo "run.sh: the name dialog and the keyboard came up"
 '

@@ -537,6 +537,14 @@ frame_on_screen() {
     ((x - l >= 0 && y - t >= 0 && x + w + r <= sw && y + h + b <= sh)) ||
         { echo "       frame $((x - l)),$((y - t)) to $((x + w + r)),$((y + h + b)) on ${sw}x$sh"; return 1; }
 }
+# above_strip <window> <strip>: the window's frame ends above the strip.
+above_strip() {
+    local x y w h b sx sy sw sh
+    read -r x y w h < <(window_geometry "$1")
+    b=$(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'= ' '{ gsub(",", ""); split($2, e, " "); print e[4] }')
+    read -r sx sy sw sh < <(window_geometry "$2")
+    ((y + h + ${b:-0} <= sy))
+}
 desktop_checks() {
     local wm=$1 dir pid keyboard dialog main records statistics
     echo "# The windows on the desktop, under $wm"
@@ -592,6 +600,9 @@ desktop_checks() {
     check "$wm: the main window brings it back with the keys" wait_focus "$statistics" 10
     xdotool key Escape
     check "$wm: Escape closes it and the main window has the keys again" wait_focus "$main" 10
+    xdotool windowmove "$main" 100 500
+    check "$wm: dragged down over the keyboard strip, the main window goes back above it" \
+        wait_for 10 above_strip "$main" "$keyboard"
     xdotool key F10 Escape
     type_text 50 "${LINE[0]:0:1}"
     check "$wm: Escape in the menu leaves the program running" alive "$pid"

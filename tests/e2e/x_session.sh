@@ -32,8 +32,8 @@ wait_for() {
 }
 
 # x_start <width>x<height> [window manager]: an X server on a free display
-# with a window manager ready (openbox unless named: openbox, xfwm4,
-# metacity) and the Russian keymap, so xdotool types Cyrillic with real keycodes.
+# with a window manager ready (openbox unless named: openbox or metacity; xfwm4
+# needs its settings daemon and does not come up headless) and the Russian keymap, so xdotool types Cyrillic with real keycodes.
 x_start() {
     local size=$1 wm=${2:-openbox} dir="$X_TMP/x$RANDOM"
     mkdir -p "$dir"
@@ -43,7 +43,6 @@ x_start() {
     export DISPLAY=":$(head -n1 "$dir/display")"
     case $wm in
     openbox) openbox --startup "touch $dir/wm-ready" >"$dir/wm.log" 2>&1 & ;;
-    xfwm4) xfwm4 --compositor=off --sm-client-disable >"$dir/wm.log" 2>&1 & ;;
     metacity) metacity --sm-disable --no-composite >"$dir/wm.log" 2>&1 & ;;
     *) echo "unknown window manager $wm"; return 1 ;;
     esac

@@ -6,8 +6,11 @@
 #include "ui/shell/qt_text.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyleOption>
 
 TForm2* Form2 = nullptr;
 
@@ -38,6 +41,70 @@ QLabel* LetterLabel(QWidget* parent, int offset, int top)
     return label;
 }
 
+// The slider's thumb is 32 pixels long, and it travels so that at every level
+// its centre, and the level's tick, stand under the level's column of
+// letters: 28 pixels apart, the first column 18 pixels in from the slider.
+class TrackBarStyle : public QProxyStyle {
+public:
+    static constexpr int ThumbLength = 32;
+    static constexpr int FirstColumn = 18;   // from the slider's left edge
+    static constexpr int ColumnPitch = 28;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_SliderLength)
+            return ThumbLength;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        if (control == CC_Slider && (part == SC_SliderHandle || part == SC_SliderGroove))
+            if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+                QStyleOptionSlider travel(*slider);
+                travel.rect = TravelRect(*slider);
+                return QProxyStyle::subControlRect(control, &travel, part, widget);
+            }
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_Slider || !slider || !(slider->subControls & SC_SliderTickmarks)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider rest(*slider);
+        rest.subControls &= ~SC_SliderTickmarks;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+
+        // A tick under the thumb's centre for every level, above the groove.
+        QStyleOptionSlider at(*slider);
+        painter->save();
+        painter->setPen(slider->palette.color(QPalette::WindowText));
+        const int top = slider->rect.top() + 2;
+        for (int value = slider->minimum; value <= slider->maximum; ++value) {
+            at.sliderPosition = value;
+            const QRect thumb = subControlRect(CC_Slider, &at, SC_SliderHandle, widget);
+            const int x = thumb.left() + thumb.width() / 2;
+            painter->drawLine(x, top, x, top + 4);
+        }
+        painter->restore();
+    }
+
+private:
+    // The part of the slider the thumb travels over.
+    static QRect TravelRect(const QStyleOptionSlider& slider)
+    {
+        const int span = (slider.maximum - slider.minimum) * ColumnPitch + ThumbLength;
+        const int left = slider.rect.left() + FirstColumn - ThumbLength / 2;
+        return QRect(left, slider.rect.top(), span, slider.rect.height());
+    }
+};
+
 }  // namespace
 
 TForm2::TForm2(QWidget* parent)
@@ -61,6 +128,9 @@ TForm2::TForm2(QWidget* parent)
     TrackBar1->setTickInterval(1);
     TrackBar1->setSingleStep(1);
     TrackBar1->setPageStep(2);
+    auto* trackStyle = new TrackBarStyle;
+    trackStyle->setParent(TrackBar1);
+    TrackBar1->setStyle(trackStyle);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(296, 136, 75, 24);

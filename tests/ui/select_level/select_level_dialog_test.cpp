@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <cmath>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -139,4 +142,56 @@ TEST(LevelDialog, ReopensWithTheFocusWhereItClosed)
     EXPECT_EQ(ExecWith(form, [&] { QTest::mouseClick(form.Button2, Qt::LeftButton); }), QDialog::Rejected);
     form.show();
     EXPECT_EQ(form.focusWidget(), form.Button2);
+}
+
+// Every level's tick and the thumb's centre stand under the level's column of
+// letters (centred 7 pixels right of each letter's cell, 28 pixels apart);
+// the thumb is 32 pixels long.
+TEST(LevelDialog, EachTickAndTheThumbStandUnderTheirColumn)
+{
+    TForm2 form;
+    form.show();
+    QSlider* slider = form.TrackBar1;
+    const QFontMetrics metrics(form.Label1->font());
+    const int cell = metrics.horizontalAdvance(QStringLiteral("а"));
+    const auto column = [&](int level) {  // in the slider's coordinates
+        return form.Label1->x() + 2 * cell * (level - 1) + cell / 2 - slider->x();
+    };
+    const auto dark = [](const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+
+    for (int level : {1, 2, 8, 15, 16}) {
+        SCOPED_TRACE(level);
+        slider->setValue(level);
+        const QImage shot = slider->grab().toImage();
+        // The ticks: a dark column at each level's place in the band above
+        // the groove, and light columns beside it.
+        for (int tickLevel = 1; tickLevel <= 16; ++tickLevel) {
+            const int x = column(tickLevel);
+            bool tick = false, besideTick = false;
+            for (int y = 0; y < 10; ++y) {
+                tick = tick || dark(shot, x, y);
+                besideTick = besideTick || dark(shot, x - 3, y) || dark(shot, x + 3, y);
+            }
+            EXPECT_TRUE(tick) << "tick " << tickLevel << " at x " << x;
+            EXPECT_FALSE(besideTick) << "tick " << tickLevel;
+        }
+        // The thumb: the style's handle, centred under the column.
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = Qt::Horizontal;
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->value();
+        option.sliderValue = slider->value();
+        option.tickPosition = slider->tickPosition();
+        option.tickInterval = slider->tickInterval();
+        option.subControls = QStyle::SC_SliderHandle;
+        const QRect thumb = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        EXPECT_EQ(thumb.width(), 32);
+        EXPECT_EQ(thumb.left() + thumb.width() / 2, column(level));
+        // And it is drawn there: its outline at both ends, on the groove's row.
+        const int row = thumb.center().y();
+        EXPECT_NE(shot.pixel(thumb.left() + 1, row), shot.pixel(thumb.left() - 2, row)) << "left end";
+        EXPECT_NE(shot.pixel(thumb.right() - 1, row), shot.pixel(thumb.right() + 2, row)) << "right end";
+    }
 }

@@ -1,0 +1,63 @@
+// The program's windows go down and come back together, and the keys come
+// back to the main window when a dialog closes.
+#include "ui/shell/window_group.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WindowGroupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        main.resize(300, 200);
+        strip.resize(300, 50);
+        main.show();
+        strip.show();
+        dialog.setModal(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    }
+
+    static bool Minimised(const QWidget& w) { return w.windowState() & Qt::WindowMinimized; }
+
+    QMainWindow main;
+    QWidget strip;
+    QDialog dialog{&main};
+    WindowGroup group{&main, &strip};
+};
+
+TEST_F(WindowGroupTest, TheStripGoesAndComesBackWithTheMainWindow)
+{
+    main.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(strip.isVisible());
+    main.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(strip.isVisible());
+}
+
+TEST_F(WindowGroupTest, AMinimisedModalDialogTakesTheProgramDownAndComesBackWithIt)
+{
+    dialog.show();
+    dialog.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(Minimised(main)) << "no main window left that ignores every key with nothing in sight";
+    EXPECT_FALSE(strip.isVisible());
+
+    main.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(Minimised(dialog)) << "the dialog comes back with the main window";
+    EXPECT_TRUE(strip.isVisible());
+}
+
+TEST_F(WindowGroupTest, TheMainWindowIsActiveAgainOnceADialogCloses)
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.accept();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+}
+
+}  // namespace
