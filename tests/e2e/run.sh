@@ -512,6 +512,9 @@ x_stop
 # desktop_checks <window manager>: what the program itself does about its
 # windows, whatever the window manager makes of the hints.
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
+# The icon's pictures run long: grep reads them all, since a grep -q that
+# stopped early would end xprop by SIGPIPE and fail the pipeline.
+has_icon() { xprop -id "$1" _NET_WM_ICON | grep -F "Icon (48 x 48)" >/dev/null; }
 fixed_size() {
     local hints smallest largest
     hints=$(xprop -id "$1" WM_NORMAL_HINTS)
@@ -562,7 +565,7 @@ desktop_checks() {
         "$(sed -n 's/^StartupWMClass=//p' "$HERE/../../packaging/io.github.stukotei.desktop")"
     dialog=$(wait_window "$pid" "$NAME_TITLE")
     check "$wm: the keyboard strip and the name dialog carry the trainer's icon" \
-        eval 'xprop -id "$keyboard" _NET_WM_ICON | grep -q "Icon (48 x 48)" && xprop -id "$dialog" _NET_WM_ICON | grep -q "Icon (48 x 48)"'
+        wait_for 10 eval 'has_icon "$keyboard" && has_icon "$dialog"'
     check "$wm: the name dialog cannot be resized" fixed_size "$dialog"
     wait_focus "$dialog"
     type_text 50 "Проверка"
