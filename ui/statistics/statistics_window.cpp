@@ -209,8 +209,14 @@ QString TStatisticsWindow::Message() const { return pages->currentIndex() == 0 ?
 void TStatisticsWindow::ShowMessage(const QString& sentence)
 {
     message->setText(sentence);
+    // A sentence alone needs no window sized for the statistics it stands for.
+    pages->widget(1)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     pages->setCurrentIndex(0);
     PeriodBox->setEnabled(false);
+    // Qt would size the window by the wrapped sentence laid out narrow, as
+    // tall as the hidden statistics.
+    if (!isVisible())
+        resize(minimumSizeHint());
 }
 
 void TStatisticsWindow::Load()
@@ -239,6 +245,7 @@ void TStatisticsWindow::Load()
             ConfusionList->addItem(QStringLiteral("нужно %1 — нажато %2: %3")
                                        .arg(KeyName(c.expected), KeyName(c.typed),
                                             Counted(c.times, "%1 раз", "%1 раза", "%1 раз")));
+        pages->widget(1)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         pages->setCurrentIndex(1);
         PeriodBox->setEnabled(true);
         SaveButton->setEnabled(true);

@@ -82,6 +82,9 @@ TEST_F(StatisticsWindowTest, WithoutTrainingsItSaysSoAndCreatesNothing)
               "У пользователя «Тюлимон» пока нет ни одной тренировки: статистика появится после первой.");
     EXPECT_FALSE(window->SaveButton->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(HistoryFileName));
+    window->show();
+    EXPECT_LT(window->width(), window->Keys->width()) << "a window for the sentence, not for the keyboard it hides";
+    EXPECT_LT(window->height(), window->Keys->height() + window->Chart->minimumHeight());
 
     { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add([] {
         TrainingRecord other = Training(1, 100, 0);
