@@ -120,8 +120,11 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     auto* top = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Пользователь %1").arg(Quoted(user)), this);
     caption->setTextFormat(Qt::PlainText);
-    top->addWidget(caption);
-    top->addStretch();
+    // A long name is cut rather than widening the window past the screen;
+    // its tip shows it whole.
+    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    caption->setToolTip(caption->text());
+    top->addWidget(caption, 1);
     top->addWidget(new QLabel(QStringLiteral("Период:"), this));
     PeriodBox = new QComboBox(this);
     PeriodBox->addItems({QStringLiteral("7 дней"), QStringLiteral("30 дней"), QStringLiteral("всё время")});
