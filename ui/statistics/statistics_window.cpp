@@ -120,8 +120,11 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     auto* top = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Пользователь %1").arg(Quoted(user)), this);
     caption->setTextFormat(Qt::PlainText);
-    top->addWidget(caption);
-    top->addStretch();
+    // A long name is cut rather than widening the window past the screen;
+    // its tip shows it whole.
+    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    caption->setToolTip(caption->text());
+    top->addWidget(caption, 1);
     top->addWidget(new QLabel(QStringLiteral("Период:"), this));
     PeriodBox = new QComboBox(this);
     PeriodBox->addItems({QStringLiteral("7 дней"), QStringLiteral("30 дней"), QStringLiteral("всё время")});
@@ -209,8 +212,14 @@ QString TStatisticsWindow::Message() const { return pages->currentIndex() == 0 ?
 void TStatisticsWindow::ShowMessage(const QString& sentence)
 {
     message->setText(sentence);
+    // A sentence alone needs no window sized for the statistics it stands for.
+    pages->widget(1)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     pages->setCurrentIndex(0);
     PeriodBox->setEnabled(false);
+    // Qt would size the window by the wrapped sentence laid out narrow, as
+    // tall as the hidden statistics.
+    if (!isVisible())
+        resize(minimumSizeHint());
 }
 
 void TStatisticsWindow::Load()
@@ -239,6 +248,7 @@ void TStatisticsWindow::Load()
             ConfusionList->addItem(QStringLiteral("нужно %1 — нажато %2: %3")
                                        .arg(KeyName(c.expected), KeyName(c.typed),
                                             Counted(c.times, "%1 раз", "%1 раза", "%1 раз")));
+        pages->widget(1)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         pages->setCurrentIndex(1);
         PeriodBox->setEnabled(true);
         SaveButton->setEnabled(true);

@@ -82,6 +82,9 @@ TEST_F(StatisticsWindowTest, WithoutTrainingsItSaysSoAndCreatesNothing)
               "У пользователя «Тюлимон» пока нет ни одной тренировки: статистика появится после первой.");
     EXPECT_FALSE(window->SaveButton->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(HistoryFileName));
+    window->show();
+    EXPECT_LT(window->width(), window->Keys->width()) << "a window for the sentence, not for the keyboard it hides";
+    EXPECT_LT(window->height(), window->Keys->height() + window->Chart->minimumHeight());
 
     { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add([] {
         TrainingRecord other = Training(1, 100, 0);
@@ -282,6 +285,8 @@ TEST_F(StatisticsWindowTest, NothingOverlapsAtTheLeastSizeWhichFitsASmallScreen)
         for (const char* letter : {"а", "о", "л", "д", "в", "ы", "ф", "ж", "э", "п", "р", "е", "н", "г"})
             training.keys.push_back({Byte(letter), Byte(letter), 300, true});
         store.Add(training);
+        training.user = Text(200, '\xC6');  // ЖЖЖ…
+        store.Add(training);
     }
     auto window = Open();
     window->show();
@@ -291,6 +296,9 @@ TEST_F(StatisticsWindowTest, NothingOverlapsAtTheLeastSizeWhichFitsASmallScreen)
     // On a 1024x768 screen with room for a window frame and a panel.
     EXPECT_LE(window->width(), 1000);
     EXPECT_LE(window->height(), 700);
+    // Nor does a long name widen it.
+    TStatisticsWindow longName(keyboard, HistoryFileName, Text(200, '\xC6'), Now);
+    EXPECT_EQ(longName.minimumWidth(), window->minimumWidth());
 
     const QList<QWidget*> parts = {window->PeriodBox,     window->Chart,       window->Keys,
                                    window->KeyLegend,     window->ConfusionList, window->TotalsLabel,
