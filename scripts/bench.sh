@@ -25,7 +25,7 @@ runs=${STUKOTEI_BENCH_RUNS:-7}
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" \
-    --target stukotei stukotei_bench stukotei_map_probe stukotei_sound_probe stukotei_lines >/dev/null
+    --target stukotei stukotei_bench stukotei_map_probe stukotei_module_probe stukotei_sound_probe stukotei_lines >/dev/null
 app=$build/app/stukotei
 probe=$build/bench/stukotei_map_probe
 

@@ -158,9 +158,10 @@ bool LockedRecordsFile::Write(const TRecordTable& table)
     }
     if (!created) {
         // Only root may give a file away; an owner may still keep the group.
-        if (::fchown(out, info.st_uid, info.st_gid) != 0)
-            (void)::fchown(out, static_cast<uid_t>(-1), info.st_gid);
-        (void)::fchmod(out, info.st_mode & 07777);
+        // Neither is worth failing the save for: the content is what counts.
+        [[maybe_unused]] const bool ownerKept = ::fchown(out, info.st_uid, info.st_gid) == 0
+                                                || ::fchown(out, static_cast<uid_t>(-1), info.st_gid) == 0;
+        [[maybe_unused]] const bool modeKept = ::fchmod(out, info.st_mode & 07777) == 0;
     }
     // fdatasync is the disk's last word on the content: a failure there must
     // leave the former file in place.
