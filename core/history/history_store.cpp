@@ -129,11 +129,7 @@ HistoryStore::HistoryStore(const std::string& path, Access access)
         // not a database shows itself.
         // Finalized before any transaction: a read left open would make the
         // lock upgrade fail at once rather than wait.
-        const auto found = [this] {
-            Statement version(*this, "PRAGMA user_version");
-            version.Step();
-            return version.Int(0);
-        }();
+        const std::int64_t found = StoredSchemaVersion();
         if (found > SchemaVersion)
             throw HistoryError(Problem::NewerSchema, path + ": schema version " + std::to_string(found) +
                                                          ", this trainer knows up to " +
@@ -174,16 +170,21 @@ void HistoryStore::Check(int resultCode) const
     throw HistoryError(ProblemOf(resultCode), sqlite3_errmsg(db));
 }
 
+// The statement is finalized on return, so it leaves no read open.
+std::int64_t HistoryStore::StoredSchemaVersion() const
+{
+    Statement version(*this, "PRAGMA user_version");
+    version.Step();
+    return version.Int(0);
+}
+
 void HistoryStore::Migrate()
 {
     // IMMEDIATE: two trainers starting at once must not both create the tables.
     Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
     try {
-        const auto found = [this] {
-            Statement version(*this, "PRAGMA user_version");
-            version.Step();
-            return version.Int(0);
-        }();
+        // Read again under the lock: another trainer may have upgraded it meanwhile.
+        const std::int64_t found = StoredSchemaVersion();
         if (found > SchemaVersion)
             throw HistoryError(HistoryError::Problem::NewerSchema,
                                "schema version " + std::to_string(found));

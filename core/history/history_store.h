@@ -94,6 +94,7 @@ public:
     void Check(int resultCode) const;
 
 private:
+    std::int64_t StoredSchemaVersion() const;
     void Migrate();
 
     sqlite3* db = nullptr;
