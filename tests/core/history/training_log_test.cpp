@@ -2,6 +2,7 @@
 #include "core/history/training_log.h"
 #include "core/records/record_table.h"
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -13,29 +14,6 @@ using namespace history;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Sets the time zone for the life of the object.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            previous = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (previous)
-            setenv("TZ", previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> previous;
-};
 
 TimePoint At(std::int64_t unixSeconds, int ms = 0)
 {
@@ -77,14 +55,14 @@ TEST(LocalIsoTime, WritesLocalTimeWithItsOffset)
         {"IST-5:30", "2026-12-22T12:35:09+05:30"},
     };
     for (const auto& row : rows) {
-        TimeZone zone(row.zone);
+        ScopedTimeZone zone(row.zone);
         EXPECT_EQ(LocalIsoTime(At(1797923109, 999)), row.expected) << row.zone;
     }
 }
 
 TEST(TrainingLog, RecordsTheKeysWithTheirTimesAndTheTrainingAsItEnded)
 {
-    TimeZone zone("MSK-3");
+    ScopedTimeZone zone("MSK-3");
     TrainingLog log;
     Options letters;
     letters.errorCorrection = true;
