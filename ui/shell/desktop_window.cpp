@@ -1,8 +1,11 @@
 #include "ui/shell/desktop_window.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
@@ -187,8 +190,109 @@ void OfferOnlyMoveAndClose(QWidget* window, bool closable)
     xcb_flush(c);
 }
 
-void KeepOutOfTaskBars(QWidget* window)
+void PrepareDockedStrip(QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Qt offers WM_TAKE_FOCUS on every window; without it and with input
+    // False in WM_HINTS the window is one that takes no input at all.
+    const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
+    const xcb_atom_t takeFocus = Atom(c, "WM_TAKE_FOCUS");
+    std::vector<xcb_atom_t> offered = AtomList(c, id, protocols);
+    offered.erase(std::remove(offered.begin(), offered.end(), takeFocus), offered.end());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(offered.size()), offered.data());
+    StripStates::Instance().Keep(c, id);
+}
+
+namespace {
+
+// Qt takes the mouse through the X Input extension (version 2) where the
+// server has it, else through the core events; both are watched.
+class PressWatcher : public QObject, public QAbstractNativeEventFilter {
+public:
+    PressWatcher(xcb_connection_t* c, QWidget* window, QObject* context, std::function<void()> pressed)
+        : QObject(context), window(window), pressed(std::move(pressed))
+    {
+        constexpr char name[] = "XInputExtension";
+        xcb_query_extension_reply_t* reply =
+            xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
+        if (reply && reply->present)
+            inputExtension = reply->major_opcode;
+        std::free(reply);
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~PressWatcher() override { qGuiApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || !window || !window->testAttribute(Qt::WA_WState_Created))
+            return false;
+        // One click may come once for each device it went through.
+        if (!queued && PressedOn(static_cast<const xcb_generic_event_t*>(message)) == window->winId()) {
+            queued = true;
+            QTimer::singleShot(0, this, [this] {
+                queued = false;
+                pressed();
+            });
+        }
+        return false;
+    }
+
+private:
+    // The window a button went down on, or none.
+    xcb_window_t PressedOn(const xcb_generic_event_t* event) const
+    {
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_BUTTON_PRESS)
+            return reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
+        if (type != XCB_GE_GENERIC || inputExtension < 0)
+            return XCB_WINDOW_NONE;
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        constexpr std::uint16_t XIButtonPress = 4;
+        if (generic->extension != inputExtension || generic->event_type != XIButtonPress)
+            return XCB_WINDOW_NONE;
+        // The device event's window stands at byte 24, within the 32 bytes
+        // every event has.
+        xcb_window_t window = XCB_WINDOW_NONE;
+        std::memcpy(&window, reinterpret_cast<const char*>(event) + 24, sizeof window);
+        return window;
+    }
+
+    QPointer<QWidget> window;
+    std::function<void()> pressed;
+    int inputExtension = -1;
+    bool queued = false;
+};
+
+// Without X (offscreen) the clicks Qt delivers are all there are.
+class PressFilter : public QObject {
+public:
+    PressFilter(QWidget* window, QObject* context, std::function<void()> pressed)
+        : QObject(context), pressed(std::move(pressed))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            QTimer::singleShot(0, this, pressed);
+        return false;
+    }
+
+private:
+    std::function<void()> pressed;
+};
+
+}  // namespace
+
+void OnButtonPress(QWidget* window, QObject* context, std::function<void()> pressed)
 {
     if (xcb_connection_t* c = Connection())
-        StripStates::Instance().Keep(c, static_cast<xcb_window_t>(window->winId()));
+        new PressWatcher(c, window, context, std::move(pressed));
+    else
+        new PressFilter(window, context, std::move(pressed));
 }
