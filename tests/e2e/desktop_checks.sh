@@ -60,7 +60,7 @@ stacked_above() {
     lower=$(frame_of "$2")
     order=$(xwininfo -root -children |
         awk -v u="$upper" -v l="$lower" '$1 == u { print "above"; exit } $1 == l { print "below"; exit }')
-    [ "$order" = above ] || { echo "       $1 is stacked below $2"; return 1; }
+    [ "$order" = above ]
 }
 # click_strip <strip>: a click on the strip, beside the keys, where the main
 # window does not reach.
@@ -86,12 +86,15 @@ desktop_checks() {
     start_app "$dir"
     pid=$APP_PID
     keyboard=$(wait_window "$pid" "$KEYBOARD_TITLE")
-    check "$wm: the keyboard strip is docked along the bottom, the full width of the screen" \
-        wait_for 5 eval 'equals "$(window_geometry "$keyboard")" "0 477 1024 291" >/dev/null'
     check "$wm: the keyboard strip is left out of task bars and pagers" \
         wait_for 5 eval 'has_state "$keyboard" _NET_WM_STATE_SKIP_TASKBAR && has_state "$keyboard" _NET_WM_STATE_SKIP_PAGER'
     check "$wm: the keyboard strip is left neither maximised nor demanding attention" \
         wait_for 5 eval '! has_state "$keyboard" "MAXIMIZED\|DEMANDS_ATTENTION"'
+    # Once the window manager has settled its states: one that takes a strip
+    # of the screen's width for a maximised window restores a narrower one.
+    sleep 0.5
+    check "$wm: the keyboard strip is docked along the bottom, the full width of the screen" \
+        equals "$(window_geometry "$keyboard")" "0 477 1024 291"
     check "$wm: the windows' class is the desktop entry's StartupWMClass" equals \
         "$(xprop -id "$keyboard" WM_CLASS | sed 's/.*= "\([^"]*\)", "\([^"]*\)"/\2/')" \
         "$(sed -n 's/^StartupWMClass=//p' "$HERE/../../packaging/io.github.stukotei.desktop")"
