@@ -327,6 +327,23 @@ start_failure "$dir" "'12 ' is not a valid integer value."
 
 ################################################################################
 echo "# Awkward files: the trainer still runs, and a training still ends in Records.dat"
+# end_by_errors <label> <pid> <main> <dir> <keysym> <count>: wrong keys until
+# the 40th error ends the training, OK on the records window, then Escape,
+# which must end the trainer cleanly.
+end_by_errors() {
+    local label=$1 pid=$2 main=$3 dir=$4 wrong=$5 count=$6 records i
+    local -a keys=()
+    for ((i = 1; i <= count; i++)); do keys+=("$wrong"); done
+    xdotool key --delay 30 "${keys[@]}"
+    records=$(wait_window "$pid" "$RECORDS_TITLE" 60)
+    check "$label: the 40th error opens the records window" test -n "$records"
+    wait_focus "$records"
+    xdotool key Return
+    wait_focus "$main"
+    xdotool key Escape
+    wait_exit "$pid" 30
+    check "$label: Escape ends it with exit code 0" exited_cleanly "$dir"
+}
 # train_through <dir> <label>: a name, one line typed, then wrong keys
 # without correction up to the 40th error; the result lands in Records.dat
 # and Escape ends it. Set for one call:
@@ -334,7 +351,7 @@ echo "# Awkward files: the trainer still runs, and a training still ends in Reco
 #   TRAINING_LINE    the line typed (the first level-1 line by default; "-" none)
 #   WRONG_KEYS       how many "ж" (40 by default; more where "ж" may be expected)
 train_through() {
-    local dir=$1 label=$2 pid main dialog records line=${TRAINING_LINE:-${LINE[0]}}
+    local dir=$1 label=$2 pid main dialog line=${TRAINING_LINE:-${LINE[0]}}
     start_app "$dir"
     pid=$APP_PID
     dialog=$(wait_window "$pid" "$NAME_TITLE")
@@ -346,17 +363,7 @@ train_through() {
     check "$label: the main window takes the keys" wait_focus "$main" || return
     [ -z "${BEFORE_TRAINING:-}" ] || "$BEFORE_TRAINING" "$main" "$pid"
     [ "$line" = - ] || type_text 50 "$line"
-    keys=()
-    for ((i = 1; i <= ${WRONG_KEYS:-40}; i++)); do keys+=(Cyrillic_zhe); done
-    xdotool key --delay 30 "${keys[@]}"
-    records=$(wait_window "$pid" "$RECORDS_TITLE" 60)
-    check "$label: the 40th error opens the records window" test -n "$records"
-    wait_focus "$records"
-    xdotool key Return
-    wait_focus "$main"
-    xdotool key Escape
-    wait_exit "$pid" 30
-    check "$label: Escape ends it with exit code 0" exited_cleanly "$dir"
+    end_by_errors "$label" "$pid" "$main" "$dir" Cyrillic_zhe "${WRONG_KEYS:-40}"
     if [ "$line" = - ]; then
         # Whether "ж" was ever expected decides if the result scored at all.
         check "$label: Records.dat untouched (no score) or rewritten whole in 40 CR LF lines" \
@@ -472,7 +479,7 @@ hint_pixels() {
 # the option ticked, the frequent sequences on, the keys typed, then wrong
 # keys up to the 40th error; the result lands in Records.dat.
 any_layout() {
-    local label=$1 sequence=$2 keys=$3 wrong=$4 chars=$5 dir pid main dialog records
+    local label=$1 sequence=$2 keys=$3 wrong=$4 chars=$5 dir pid main dialog
     dir=$(workdir "any-layout-$label" "${SHIPPED[@]}")
     to_cp1251 "$sequence" >"$dir/Default.txt"
     start_app "$dir"
@@ -484,17 +491,7 @@ any_layout() {
     check "$label: \"ЙЦУКЕН на любой раскладке\" ticked from the menu" option_toggle "$main" "$pid" 6
     check "$label: frequent sequences chosen from the menu" option_toggle "$main" "$pid" 2
     type_text 50 "$keys"
-    local -a errors=()
-    for ((i = 1; i <= 40; i++)); do errors+=("$wrong"); done
-    xdotool key --delay 30 "${errors[@]}"
-    records=$(wait_window "$pid" "$RECORDS_TITLE" 60)
-    check "$label: the 40th error opens the records window" test -n "$records"
-    wait_focus "$records"
-    xdotool key Return
-    wait_focus "$main"
-    xdotool key Escape
-    wait_exit "$pid" 30
-    check "$label: Escape ends it with exit code 0" exited_cleanly "$dir"
+    end_by_errors "$label" "$pid" "$main" "$dir" "$wrong" 40
     check "$label: Records.dat holds the training, $chars characters typed right" \
         placed_right "$DATA/Records.dat" "$dir/Records.dat" "Тюлимон" "$chars"
 }

@@ -62,9 +62,12 @@ protected:
             asked.push_back(current);
             if (answers.empty())
                 return std::nullopt;
-            auto answer = answers.front();
+            // Taken apart rather than copied whole: GCC 12 warns of a disengaged
+            // optional<QString> copy as "may be used uninitialized".
+            const bool given = answers.front().has_value();
+            QString text = answers.front().value_or(QString());
             answers.pop_front();
-            return answer;
+            return given ? std::optional<QString>(text) : std::nullopt;
         });
         Form1->SetSleeper([this](std::chrono::milliseconds ms) { pauses.push_back(static_cast<int>(ms.count())); });
     }
