@@ -43,6 +43,8 @@ above_strip() {
 # manager's frame), as xwininfo writes window ids.
 frame_of() {
     local window root parent
+    # xwininfo asks for a click on a window when it is given none.
+    [ -n "$1" ] && [ "$1" != 0 ] || return 1
     window=$(printf '0x%x' "$1")
     root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
     while parent=$(xwininfo -children -id "$window" | awk '/Parent window id:/ { print $4 }') &&
@@ -56,8 +58,7 @@ frame_of() {
 # xwininfo lists the root's children from the top of the stack down.
 stacked_above() {
     local upper lower order
-    upper=$(frame_of "$1")
-    lower=$(frame_of "$2")
+    upper=$(frame_of "$1") && lower=$(frame_of "$2") || return 1
     order=$(xwininfo -root -children |
         awk -v u="$upper" -v l="$lower" '$1 == u { print "above"; exit } $1 == l { print "below"; exit }')
     [ "$order" = above ]
@@ -111,6 +112,26 @@ desktop_checks() {
     click_strip "$keyboard"
     check "$wm: a click on the keyboard strip leaves the main window above it" stacked_above "$main" "$keyboard"
     check "$wm: and the keys with the main window" wait_focus "$main" 5
+    # Another program's window over both, reaching over the strip; the click
+    # goes to the strip where the other window does not reach.
+    local other other_pid
+    convert -size 600x400 xc:gray "$X_TMP/other.png"
+    display -title other -geometry 600x400+0+300 "$X_TMP/other.png" &
+    other_pid=$!
+    # ImageMagick's window names no process: it is found by its title.
+    other=$(timeout 20 xdotool search --sync --onlyvisible --name '^other$' | head -n1)
+    xdotool windowactivate "$other" 2>/dev/null
+    wait_focus "$other" 10
+    xdotool windowactivate "$main" 2>/dev/null
+    check "$wm: the main window brought over another program's window brings the strip with it" \
+        wait_for 10 eval 'stacked_above "$keyboard" "$other" && stacked_above "$main" "$keyboard"'
+    xdotool windowactivate "$other" 2>/dev/null
+    wait_focus "$other" 10
+    xdotool mousemove 1019 763 click 1
+    check "$wm: a click on the strip brings the program over the other window, with the keys" \
+        wait_for 10 eval 'stacked_above "$keyboard" "$other" && stacked_above "$main" "$keyboard" && has_focus "$main"'
+    kill "$other_pid"
+    wait "$other_pid" 2>/dev/null
     xdotool windowminimize "$main"
     check "$wm: the main window minimised takes the keyboard strip with it" \
         wait_for 10 eval '[ "$(wm_state "$main")" = Iconic ] && ! shown "$pid" "$keyboard"'
