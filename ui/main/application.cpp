@@ -158,6 +158,11 @@ void PreferX11()
 int RunTrainer(int argc, char* argv[])
 {
     PreferX11();
+    // The dialogs make their X windows early, for the hints they give the
+    // window manager; Qt would then make every control of the main window
+    // they belong to an X window of its own, painted before the name dialog
+    // and flushed one by one at every key.
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     auto app = [&] {
         DisplayFailureReport noDisplay;
         return std::make_unique<TApplication>(argc, argv);

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,27 +23,42 @@ xcb_connection_t* Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+// The atoms the trainer names, asked for all at once the first time one is
+// needed: one round trip to the X server instead of one for each.
+enum class AtomName { NetWmState, SkipTaskbar, SkipPager, MaximizedHorz, MaximizedVert, DemandsAttention,
+                      MotifWmHints, NetFrameExtents, Count };
+constexpr const char* AtomNames[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                                     "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                     "_NET_WM_STATE_DEMANDS_ATTENTION", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS"};
+static_assert(std::size(AtomNames) == static_cast<std::size_t>(AtomName::Count));
+
+xcb_atom_t Atom(xcb_connection_t* c, AtomName name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    static xcb_connection_t* internedOn = nullptr;
+    static xcb_atom_t atoms[std::size(AtomNames)];
+    if (internedOn != c) {
+        xcb_intern_atom_cookie_t cookies[std::size(AtomNames)];
+        for (std::size_t i = 0; i < std::size(AtomNames); ++i)
+            cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(AtomNames[i])), AtomNames[i]);
+        for (std::size_t i = 0; i < std::size(AtomNames); ++i) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+            atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+        }
+        internedOn = c;
+    }
+    return atoms[static_cast<std::size_t>(name)];
 }
 
-xcb_window_t RootOf(xcb_connection_t* c, xcb_window_t window)
+xcb_get_property_cookie_t AskAtomList(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
 {
-    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    const xcb_window_t root = reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
-    std::free(reply);
-    return root;
+    return xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
 }
 
-std::vector<xcb_atom_t> AtomList(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
+std::vector<xcb_atom_t> AtomList(xcb_connection_t* c, xcb_get_property_cookie_t asked)
 {
     std::vector<xcb_atom_t> atoms;
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, asked, nullptr);
     if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
         const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
         atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
@@ -73,17 +91,19 @@ public:
         if (!installed) {
             qGuiApp->installNativeEventFilter(this);
             installed = true;
-            netWmState = Atom(c, "_NET_WM_STATE");
-            wanted = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-            refused = {Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
-                       Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION")};
         }
-        if (std::find(windows.begin(), windows.end(), window) == windows.end())
-            windows.push_back(window);
+        const xcb_atom_t netWmState = Atom(c, AtomName::NetWmState);
         // Unmapped, the window's own property is what the window manager reads
-        // when it maps it; Qt adds its own states to what it finds there.
-        std::vector<xcb_atom_t> states = AtomList(c, window, netWmState);
-        for (xcb_atom_t atom : wanted)
+        // when it maps it; Qt adds its own states to what it finds there. The
+        // root, needed once the window is mapped, is asked in the same go.
+        const xcb_get_property_cookie_t asked = AskAtomList(c, window, netWmState);
+        if (std::none_of(windows.begin(), windows.end(), [&](const Strip& strip) { return strip.window == window; })) {
+            xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+            windows.push_back({window, geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE)});
+            std::free(geometry);
+        }
+        std::vector<xcb_atom_t> states = AtomList(c, asked);
+        for (xcb_atom_t atom : {Atom(c, AtomName::SkipTaskbar), Atom(c, AtomName::SkipPager)})
             if (std::find(states.begin(), states.end(), atom) == states.end())
                 states.push_back(atom);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmState, XCB_ATOM_ATOM, 32,
@@ -99,47 +119,69 @@ public:
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (notify->atom == netWmState && notify->state == XCB_PROPERTY_NEW_VALUE
-            && std::find(windows.begin(), windows.end(), notify->window) != windows.end())
-            Reassert(notify->window);
+        xcb_connection_t* c = Connection();
+        if (!c || notify->atom != Atom(c, AtomName::NetWmState) || notify->state != XCB_PROPERTY_NEW_VALUE)
+            return false;
+        const auto strip = std::find_if(windows.begin(), windows.end(),
+                                        [&](const Strip& s) { return s.window == notify->window; });
+        if (strip == windows.end())
+            return false;
+        // The new states are asked for now and read once the events at hand
+        // are handled: the window manager sets them as it maps the windows,
+        // and the first paint must not wait for the answer.
+        asked.push_back({*strip, AskAtomList(c, strip->window, notify->atom)});
+        xcb_flush(c);
+        if (asked.size() == 1)
+            QTimer::singleShot(0, qGuiApp, [this] { ReassertAsked(); });
         return false;
     }
 
 private:
-    // A mapped window asks the window manager through the root window.
-    void Reassert(xcb_window_t window)
+    struct Strip {
+        xcb_window_t window, root;
+    };
+    struct Asked {
+        Strip strip;
+        xcb_get_property_cookie_t states;
+    };
+
+    void ReassertAsked()
     {
         xcb_connection_t* c = Connection();
-        if (!c)
-            return;
-        const std::vector<xcb_atom_t> states = AtomList(c, window, netWmState);
+        for (const Asked& question : std::exchange(asked, {}))
+            if (c)
+                Reassert(c, question.strip, AtomList(c, question.states));
+    }
+
+    // A mapped window asks the window manager through the root window.
+    void Reassert(xcb_connection_t* c, const Strip& strip, const std::vector<xcb_atom_t>& states)
+    {
         const auto has = [&](xcb_atom_t atom) { return std::find(states.begin(), states.end(), atom) != states.end(); };
-        const xcb_window_t root = RootOf(c, window);
         const auto ask = [&](std::uint32_t action, xcb_atom_t first, xcb_atom_t second) {
             xcb_client_message_event_t message{};
             message.response_type = XCB_CLIENT_MESSAGE;
             message.format = 32;
-            message.window = window;
-            message.type = netWmState;
+            message.window = strip.window;
+            message.type = Atom(c, AtomName::NetWmState);
             message.data.data32[0] = action;  // 0 remove, 1 add
             message.data.data32[1] = first;
             message.data.data32[2] = second;
             message.data.data32[3] = 1;  // from an application
-            xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            xcb_send_event(c, 0, strip.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                            reinterpret_cast<const char*>(&message));
         };
-        if (!has(wanted[0]) || !has(wanted[1]))
-            ask(1, wanted[0], wanted[1]);
-        for (xcb_atom_t atom : refused)
-            if (has(atom))
-                ask(0, atom, XCB_ATOM_NONE);
+        const xcb_atom_t skipTaskbar = Atom(c, AtomName::SkipTaskbar), skipPager = Atom(c, AtomName::SkipPager);
+        if (!has(skipTaskbar) || !has(skipPager))
+            ask(1, skipTaskbar, skipPager);
+        for (AtomName refused : {AtomName::MaximizedHorz, AtomName::MaximizedVert, AtomName::DemandsAttention})
+            if (has(Atom(c, refused)))
+                ask(0, Atom(c, refused), XCB_ATOM_NONE);
         xcb_flush(c);
     }
 
     bool installed = false;
-    xcb_atom_t netWmState = XCB_ATOM_NONE;
-    std::vector<xcb_atom_t> wanted, refused;
-    std::vector<xcb_window_t> windows;
+    std::vector<Strip> windows;
+    std::vector<Asked> asked;  // states asked for and not read yet
 };
 
 }  // namespace
@@ -151,7 +193,7 @@ std::optional<QMargins> FrameExtents(const QWidget* window)
     xcb_connection_t* c = Connection();
     if (!c || !window->testAttribute(Qt::WA_WState_Created))
         return std::nullopt;
-    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = Atom(c, AtomName::NetFrameExtents);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
         nullptr);
@@ -181,7 +223,7 @@ void OfferOnlyMoveAndClose(QWidget* window, bool closable)
         return;
     const MotifHints hints{MwmHintsFunctions | MwmHintsDecorations, MwmFuncMove | (closable ? MwmFuncClose : 0u),
                            MwmDecorBorder | MwmDecorTitle | (closable ? MwmDecorMenu : 0u), 0, 0};
-    const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motif = Atom(c, AtomName::MotifWmHints);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
                         &hints);
     xcb_flush(c);
