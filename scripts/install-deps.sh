@@ -17,8 +17,9 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # tests: a real X server, a window manager, real key events
   xvfb xauth openbox xdotool x11-xkb-utils x11-utils imagemagick
-  # a second window manager, for the end-to-end checks of the windows
-  metacity
+  # more window managers, for the end-to-end checks of the windows (mutter
+  # in X11 mode: 13 packages and 24 MB on top of the rest)
+  metacity mutter
   # end to end: a fixed clock for known practice lines; peak memory for the benchmark
   faketime time
   # end to end: reads the training back from History.db

@@ -195,6 +195,16 @@ placed_right() {
     return 1
 }
 
+# scripts/wm-check.sh: only the checks of the windows on the desktop, under
+# the window managers it names.
+if [ -n "${E2E_WINDOW_MANAGERS:-}" ]; then
+    source "$HERE/desktop_checks.sh"
+    for wm in $E2E_WINDOW_MANAGERS; do desktop_checks "$wm"; done
+    echo "e2e: $passed passed, $failed failed"
+    ((failed == 0))
+    exit
+fi
+
 ################################################################################
 echo "# The X server: Xvfb 1024x768, openbox, keymap ru; clock fixed at seed $SEED"
 x_start 1024x768 || exit 1
@@ -506,119 +516,9 @@ setxkbmap ru
 x_stop
 
 ################################################################################
-# desktop_checks <window manager>: what the program itself does about its
-# windows, whatever the window manager makes of the hints.
-has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
-# The icon's pictures run long: grep reads them all, since a grep -q that
-# stopped early would end xprop by SIGPIPE and fail the pipeline.
-has_icon() { xprop -id "$1" _NET_WM_ICON | grep -F "Icon (48 x 48)" >/dev/null; }
-# control_windows <window>: the X windows inside it, but for the one Qt keeps
-# there for the time of the user's last input.
-control_windows() { xwininfo -children -id "$1" | awk '/^ +0x/ && !/User Time Window/'; }
-fixed_size() {
-    local hints smallest largest
-    hints=$(xprop -id "$1" WM_NORMAL_HINTS)
-    smallest=$(sed -n 's/.*minimum size: //p' <<<"$hints")
-    largest=$(sed -n 's/.*maximum size: //p' <<<"$hints")
-    [ -n "$smallest" ] && equals "$smallest" "$largest"
-}
-wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ { print $NF }'; }
-# centred_frame <window>: the frame the window manager drew, centred on the screen.
-centred_frame() {
-    local x y w h l r t b sw sh
-    read -r x y w h < <(window_geometry "$1")
-    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'= ' '{ gsub(",", ""); print $2 }')
-    read -r sw sh < <(xwininfo -root | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }')
-    equals "$((x - l)) $((y - t))" "$(((sw - w - l - r) / 2)) $(((sh - h - t - b) / 2))"
-}
-# frame_on_screen <window>: the frame the window manager drew lies whole on the screen.
-frame_on_screen() {
-    local x y w h l r t b sw sh
-    read -r x y w h < <(window_geometry "$1")
-    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'= ' '{ gsub(",", ""); print $2 }')
-    read -r sw sh < <(xwininfo -root | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }')
-    ((x - l >= 0 && y - t >= 0 && x + w + r <= sw && y + h + b <= sh)) ||
-        { echo "       frame $((x - l)),$((y - t)) to $((x + w + r)),$((y + h + b)) on ${sw}x$sh"; return 1; }
-}
-# above_strip <window> <strip>: the window's frame ends above the strip.
-above_strip() {
-    local x y w h b sx sy sw sh
-    read -r x y w h < <(window_geometry "$1")
-    b=$(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'= ' '{ gsub(",", ""); split($2, e, " "); print e[4] }')
-    read -r sx sy sw sh < <(window_geometry "$2")
-    ((y + h + ${b:-0} <= sy))
-}
-desktop_checks() {
-    local wm=$1 dir pid keyboard dialog main records statistics
-    echo "# The windows on the desktop, under $wm"
-    x_start 1024x768 "$wm" || { ((failed++)); return; }
-    dir=$(workdir "desktop-$wm" "${SHIPPED[@]}")
-    # The first training's history, for a statistics window with a chart.
-    cp "$X_TMP/train/History.db" "$dir/"
-    start_app "$dir"
-    pid=$APP_PID
-    keyboard=$(wait_window "$pid" "$KEYBOARD_TITLE")
-    check "$wm: the keyboard strip is left out of task bars and pagers" \
-        eval 'has_state "$keyboard" _NET_WM_STATE_SKIP_TASKBAR && has_state "$keyboard" _NET_WM_STATE_SKIP_PAGER'
-    check "$wm: the windows' class is the desktop entry's StartupWMClass" equals \
-        "$(xprop -id "$keyboard" WM_CLASS | sed 's/.*= "\([^"]*\)", "\([^"]*\)"/\2/')" \
-        "$(sed -n 's/^StartupWMClass=//p' "$HERE/../../packaging/io.github.stukotei.desktop")"
-    dialog=$(wait_window "$pid" "$NAME_TITLE")
-    check "$wm: the keyboard strip and the name dialog carry the trainer's icon" \
-        wait_for 10 eval 'has_icon "$keyboard" && has_icon "$dialog"'
-    check "$wm: the name dialog cannot be resized" fixed_size "$dialog"
-    wait_focus "$dialog"
-    type_text 50 "Проверка"
-    xdotool key Return
-    main=$(wait_window "$pid" "$MAIN_TITLE")
-    check "$wm: the main window takes the keys" wait_focus "$main"
-    # F10, three to the right: "Рекорды".
-    xdotool key F10 Right Right Right Return
-    records=$(wait_window "$pid" "$RECORDS_TITLE" 10)
-    check "$wm: F10 and the arrows open the records window" test -n "$records"
-    check "$wm: it is transient for the main window" eval 'xprop -id "$records" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$main")"'
-    wait_focus "$records"
-    check "$wm: it is centred by its outer size" wait_for 5 centred_frame "$records"
-    xdotool key alt+F4
-    check "$wm: Alt+F4 does not close it" eval '! wait_for 1 eval "! find_window $pid \"$RECORDS_TITLE\" >/dev/null"'
-    xdotool windowminimize "$records"
-    check "$wm: minimised, it takes the main window down with it" wait_for 10 eval '[ "$(wm_state "$main")" = Iconic ]'
-    check "$wm: and the keyboard strip" wait_for 10 eval '! xdotool search --onlyvisible --pid '"$pid"' | grep -qx "$keyboard"'
-    xdotool windowactivate "$main" 2>/dev/null
-    check "$wm: the main window brings them back, the records window with the keys" wait_focus "$records" 10
-    check "$wm: the keyboard strip is back" wait_for 10 eval 'xdotool search --onlyvisible --pid '"$pid"' | grep -qx "$keyboard"'
-    xdotool key Return
-    check "$wm: OK closes it and the main window has the keys again" wait_focus "$main" 10
-    # F10, four to the right: "Статистика".
-    xdotool key F10 Right Right Right Right Return
-    statistics=$(wait_window "$pid" "$STATISTICS_TITLE" 10)
-    check "$wm: F10 and the arrows open the statistics window" test -n "$statistics"
-    [ -n "$statistics" ] || { x_stop; return; }
-    check "$wm: it is transient for the main window" eval 'xprop -id "$statistics" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$main")"'
-    wait_focus "$statistics"
-    check "$wm: its frame lies whole on the 1024x768 screen" frame_on_screen "$statistics"
-    xdotool windowminimize "$statistics"
-    check "$wm: minimised, it takes the main window down with it" wait_for 10 eval '[ "$(wm_state "$main")" = Iconic ]'
-    xdotool windowactivate "$main" 2>/dev/null
-    check "$wm: the main window brings it back with the keys" wait_focus "$statistics" 10
-    xdotool key Escape
-    check "$wm: Escape closes it and the main window has the keys again" wait_focus "$main" 10
-    # A control with an X window of its own is painted and flushed apart,
-    # at every key; the dialogs owned by the main window must not cause that.
-    check "$wm: after its dialogs the main window has no X windows for its controls" \
-        equals "$(control_windows "$main")" ""
-    xdotool windowmove "$main" 100 500
-    check "$wm: dragged down over the keyboard strip, the main window goes back above it" \
-        wait_for 10 above_strip "$main" "$keyboard"
-    xdotool key F10 Escape
-    type_text 50 "${LINE[0]:0:1}"
-    check "$wm: Escape in the menu leaves the program running" alive "$pid"
-    xdotool key Escape
-    wait_exit "$pid" 30
-    check "$wm: Escape ends it with exit code 0" exited_cleanly "$dir"
-    x_stop
-}
+source "$HERE/desktop_checks.sh"
 desktop_checks metacity
+desktop_checks mutter
 
 ################################################################################
 echo "# A screen 640 pixels wide"

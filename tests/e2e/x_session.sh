@@ -32,8 +32,9 @@ wait_for() {
 }
 
 # x_start <width>x<height> [window manager]: an X server on a free display
-# with a window manager ready (openbox unless named: openbox or metacity; xfwm4
-# needs its settings daemon and does not come up headless) and the Russian keymap, so xdotool types Cyrillic with real keycodes.
+# with a window manager ready (openbox unless named: openbox, metacity, mutter
+# or kwin_x11; xfwm4 needs its settings daemon and does not come up headless)
+# and the Russian keymap, so xdotool types Cyrillic with real keycodes.
 x_start() {
     local size=$1 wm=${2:-openbox} dir="$X_TMP/x$RANDOM"
     mkdir -p "$dir"
@@ -44,6 +45,18 @@ x_start() {
     case $wm in
     openbox) openbox --startup "touch $dir/wm-ready" >"$dir/wm.log" 2>&1 & ;;
     metacity) metacity --sm-disable --no-composite >"$dir/wm.log" 2>&1 & ;;
+    # Off any session bus and out of the user's settings: a window manager of
+    # a big desktop would otherwise take its names on the bus of the desktop
+    # the developer works in (or start a bus of its own that outlives the
+    # run), and write to its configuration. It needs neither.
+    mutter | kwin_x11)
+        mkdir -p "$dir/config" "$dir/cache" "$dir/data"
+        local -a command=(mutter --x11 --replace --sm-disable)
+        [ "$wm" = kwin_x11 ] && command=(kwin_x11 --replace)
+        env DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-bus" XDG_CONFIG_HOME="$dir/config" \
+            XDG_CACHE_HOME="$dir/cache" XDG_DATA_HOME="$dir/data" QT_QPA_PLATFORM=xcb \
+            "${command[@]}" >"$dir/wm.log" 2>&1 &
+        ;;
     *) echo "unknown window manager $wm"; return 1 ;;
     esac
     X_PIDS+=($!)

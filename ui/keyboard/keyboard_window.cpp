@@ -22,7 +22,11 @@ constexpr int kLabelPixels = 13;  // 10 points
 }  // namespace
 
 TForm4::TForm4(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    // A window of its own, not a Qt::Tool: window managers keep a tool, which Qt
+    // makes transient for the program, above the main window. That it never
+    // takes the focus and is no task is told the window manager before it is
+    // mapped (PrepareDockedStrip).
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setWindowTitle(QStringLiteral("Form4"));
     // The keys typed go to the main window, whatever happens to this one.
@@ -81,7 +85,7 @@ void TForm4::setVisible(bool visible)
     // A window manager forgets the states of a window it unmaps: they are
     // asked for again before every mapping.
     if (visible)
-        KeepOutOfTaskBars(this);
+        PrepareDockedStrip(this);
     QWidget::setVisible(visible);
 }
 
@@ -89,11 +93,14 @@ void TForm4::DockAtBottom()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) {
-        resize(width(), ClientHeight);
+        setFixedSize(width(), ClientHeight);
         return;
     }
     const QRect area = screen->availableGeometry();
-    setGeometry(area.x(), area.y() + area.height() - ClientHeight, area.width(), ClientHeight);
+    // Of a fixed size, so that no window manager takes a strip as wide as the
+    // screen for a window to maximise.
+    setFixedSize(area.width(), ClientHeight);
+    move(area.x(), area.y() + area.height() - ClientHeight);
 }
 
 void TForm4::MakeWideKey(QPixmap& bitmap, int width, int imageIndex) const

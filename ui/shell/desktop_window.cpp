@@ -1,8 +1,10 @@
 #include "ui/shell/desktop_window.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,10 +29,11 @@ xcb_connection_t* Connection()
 // The atoms the trainer names, asked for all at once the first time one is
 // needed: one round trip to the X server instead of one for each.
 enum class AtomName { NetWmState, SkipTaskbar, SkipPager, MaximizedHorz, MaximizedVert, DemandsAttention,
-                      MotifWmHints, NetFrameExtents, Count };
+                      MotifWmHints, NetFrameExtents, WmProtocols, WmTakeFocus, Count };
 constexpr const char* AtomNames[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
                                      "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT",
-                                     "_NET_WM_STATE_DEMANDS_ATTENTION", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS"};
+                                     "_NET_WM_STATE_DEMANDS_ATTENTION", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS",
+                                     "WM_PROTOCOLS", "WM_TAKE_FOCUS"};
 static_assert(std::size(AtomNames) == static_cast<std::size_t>(AtomName::Count));
 
 xcb_atom_t Atom(xcb_connection_t* c, AtomName name)
@@ -229,8 +233,131 @@ void OfferOnlyMoveAndClose(QWidget* window, bool closable)
     xcb_flush(c);
 }
 
-void KeepOutOfTaskBars(QWidget* window)
+void PrepareDockedStrip(QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Qt offers WM_TAKE_FOCUS on every window; without it and with input
+    // False in WM_HINTS the window is one that takes no input at all.
+    const xcb_atom_t protocols = Atom(c, AtomName::WmProtocols);
+    // Asked for now and read once the strip's states are kept: one round
+    // trip to the X server for both.
+    const xcb_get_property_cookie_t asked = AskAtomList(c, id, protocols);
+    StripStates::Instance().Keep(c, id);
+    std::vector<xcb_atom_t> offered = AtomList(c, asked);
+    offered.erase(std::remove(offered.begin(), offered.end(), Atom(c, AtomName::WmTakeFocus)), offered.end());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(offered.size()), offered.data());
+    xcb_flush(c);
+}
+
+namespace {
+
+// Qt takes the mouse through the X Input extension (version 2) where the
+// server has it, else through the core events; both are watched.
+class PressWatcher : public QObject, public QAbstractNativeEventFilter {
+public:
+    PressWatcher(xcb_connection_t* c, QWidget* window, QObject* context, std::function<void()> pressed)
+        : QObject(context), window(window), pressed(std::move(pressed))
+    {
+        // Asked now, read at the first event of an extension: the start does
+        // not wait for the answer.
+        constexpr char name[] = "XInputExtension";
+        inputExtensionAsked = xcb_query_extension(c, sizeof name - 1, name);
+        xcb_flush(c);
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~PressWatcher() override
+    {
+        qGuiApp->removeNativeEventFilter(this);
+        if (xcb_connection_t* c = Connection(); c && inputExtensionAsked)
+            xcb_discard_reply(c, inputExtensionAsked->sequence);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || !window || !window->testAttribute(Qt::WA_WState_Created))
+            return false;
+        // One click may come once for each device it went through.
+        if (!queued && PressedOn(static_cast<const xcb_generic_event_t*>(message)) == window->winId()) {
+            queued = true;
+            QTimer::singleShot(0, this, [this] {
+                queued = false;
+                pressed();
+            });
+        }
+        return false;
+    }
+
+private:
+    // The window a button went down on, or none.
+    xcb_window_t PressedOn(const xcb_generic_event_t* event)
+    {
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_BUTTON_PRESS)
+            return reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
+        if (type != XCB_GE_GENERIC || InputExtension() < 0)
+            return XCB_WINDOW_NONE;
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        constexpr std::uint16_t XIButtonPress = 4;
+        if (generic->extension != inputExtension || generic->event_type != XIButtonPress)
+            return XCB_WINDOW_NONE;
+        // The device event's window stands at byte 24, within the 32 bytes
+        // every event has.
+        xcb_window_t window = XCB_WINDOW_NONE;
+        std::memcpy(&window, reinterpret_cast<const char*>(event) + 24, sizeof window);
+        return window;
+    }
+
+    // The major opcode of the X Input extension, or -1 without it.
+    int InputExtension()
+    {
+        if (inputExtensionAsked) {
+            xcb_connection_t* c = Connection();
+            xcb_query_extension_reply_t* reply =
+                c ? xcb_query_extension_reply(c, *std::exchange(inputExtensionAsked, std::nullopt), nullptr) : nullptr;
+            if (reply && reply->present)
+                inputExtension = reply->major_opcode;
+            std::free(reply);
+        }
+        return inputExtension;
+    }
+
+    QPointer<QWidget> window;
+    std::function<void()> pressed;
+    std::optional<xcb_query_extension_cookie_t> inputExtensionAsked;
+    int inputExtension = -1;
+    bool queued = false;
+};
+
+// Without X (offscreen) the clicks Qt delivers are all there are.
+class PressFilter : public QObject {
+public:
+    PressFilter(QWidget* window, QObject* context, std::function<void()> pressed)
+        : QObject(context), pressed(std::move(pressed))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            QTimer::singleShot(0, this, pressed);
+        return false;
+    }
+
+private:
+    std::function<void()> pressed;
+};
+
+}  // namespace
+
+void OnButtonPress(QWidget* window, QObject* context, std::function<void()> pressed)
 {
     if (xcb_connection_t* c = Connection())
-        StripStates::Instance().Keep(c, static_cast<xcb_window_t>(window->winId()));
+        new PressWatcher(c, window, context, std::move(pressed));
+    else
+        new PressFilter(window, context, std::move(pressed));
 }

@@ -1,5 +1,7 @@
 #include "ui/shell/window_group.h"
 
+#include "ui/shell/desktop_window.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
@@ -17,6 +19,10 @@ WindowGroup::WindowGroup(QWidget* mainWindow, QWidget* strip) : main(mainWindow)
     settle.setInterval(250);
     connect(&settle, &QTimer::timeout, this, &WindowGroup::KeepClearOfStrip);
     qApp->installEventFilter(this);
+    // Window managers raise what is clicked, the strip too; also while a
+    // dialog is open, when Qt does not deliver the click.
+    if (strip)
+        OnButtonPress(strip, this, [this] { StripPressed(); });
 }
 
 WindowGroup::~WindowGroup() { qApp->removeEventFilter(this); }
@@ -42,14 +48,9 @@ bool WindowGroup::eventFilter(QObject* watched, QEvent* event)
         if (widget == main && event->spontaneous())
             settle.start();
         break;
-    case QEvent::MouseButtonPress:
-        // A click on the strip must not leave it over the main window:
-        // window managers raise what is clicked.
-        if (widget == strip)
-            QTimer::singleShot(0, this, [this] {
-                if (main && main->isVisible())
-                    main->raise();
-            });
+    case QEvent::WindowActivate:
+        if (widget == main)
+            StackStripUnderMain();
         break;
     default: break;
     }
@@ -65,7 +66,7 @@ void WindowGroup::MainStateChanged()
     }
     if (strip && !strip->isVisible() && main->isVisible()) {
         strip->show();
-        main->raise();
+        StackStripUnderMain();
     }
     // The dialog that went down with the main window comes back with it,
     // and keeps the keys.
@@ -74,6 +75,33 @@ void WindowGroup::MainStateChanged()
         modal->showNormal();
         modal->raise();
         modal->activateWindow();
+    }
+}
+
+// The strip is no dialog of the main window that a window manager would
+// keep above it, so the program stacks the two itself: whenever the main
+// window comes to the front, the strip comes with it, just below.
+void WindowGroup::StackStripUnderMain()
+{
+    if (!main || !strip || !strip->isVisible() || !main->isVisible() || IsMinimised(main))
+        return;
+    strip->raise();
+    main->raise();
+}
+
+// A click on the strip brings the program to the front with the main window
+// over the strip, and the open dialog over both, keeping the keys.
+void WindowGroup::StripPressed()
+{
+    if (!main || !main->isVisible() || IsMinimised(main))
+        return;
+    main->raise();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible()) {
+        modal->raise();
+        modal->activateWindow();
+    } else {
+        main->activateWindow();
     }
 }
 

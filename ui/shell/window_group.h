@@ -2,7 +2,7 @@
 // whatever the window manager does with each of them: the docked strip goes
 // and comes back with the main window, a modal dialog is never left
 // minimised where no one sees it, the keys come back to the main window when
-// a dialog closes, and the main window stays clear of the strip.
+// a dialog closes, and the main window stays clear of the strip and above it.
 #pragma once
 
 #include <QObject>
@@ -20,6 +20,8 @@ protected:
 
 private:
     void MainStateChanged();
+    void StackStripUnderMain();
+    void StripPressed();
     void ModalMinimised(QWidget* modal);
     void DialogClosed();
     void KeepClearOfStrip();

@@ -47,10 +47,12 @@ protected:
 TEST_F(KeyboardWindow, DocksAlongTheBottomWithoutTakingTheFocus)
 {
     EXPECT_EQ(form.geometry(), QRect(0, 768 - 291, 1024, 291));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "a strip of the screen's width is no window to maximise";
     EXPECT_EQ(form.KeyboardLeft(), kLeft);
     EXPECT_EQ(form.KeyboardTop(), kTop);
     const Qt::WindowFlags flags = form.windowFlags();
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    // Not a Qt::Tool, which Qt makes transient for the program.
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(form.testAttribute(Qt::WA_ShowWithoutActivating));
@@ -279,7 +281,7 @@ TEST_F(KeyboardWindow, APaintAfterTheWindowChangedItsWidthStillShowsTheWholeKeyb
     Shoot();
     for (int width : {800, 1280}) {
         SCOPED_TRACE(width);
-        form.resize(width, TForm4::ClientHeight);
+        form.setFixedSize(width, TForm4::ClientHeight);
         // Painted over a colour the window never shows, so that any pixel the
         // paint leaves out stands out.
         QImage resized(form.size(), QImage::Format_RGB32);

@@ -60,4 +60,17 @@ TEST_F(WindowGroupTest, TheMainWindowIsActiveAgainOnceADialogCloses)
     EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
 }
 
+// A click on the strip brings the program to the front: the keys go to the
+// main window, wherever they were. (With a dialog open, the end-to-end run
+// checks it against real window managers.)
+TEST_F(WindowGroupTest, AClickOnTheStripGivesTheKeysToTheMainWindow)
+{
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    QTest::mouseClick(&strip, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+}
+
 }  // namespace
