@@ -1,6 +1,7 @@
 #include "ui/shell/desktop_window.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -36,22 +37,25 @@ constexpr const char* AtomNames[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBA
                                      "WM_PROTOCOLS", "WM_TAKE_FOCUS"};
 static_assert(std::size(AtomNames) == static_cast<std::size_t>(AtomName::Count));
 
+xcb_connection_t* internedOn = nullptr;  // the connection the atoms below belong to
+xcb_atom_t interned[std::size(AtomNames)];
+
 xcb_atom_t Atom(xcb_connection_t* c, AtomName name)
 {
-    static xcb_connection_t* internedOn = nullptr;
-    static xcb_atom_t atoms[std::size(AtomNames)];
     if (internedOn != c) {
         xcb_intern_atom_cookie_t cookies[std::size(AtomNames)];
         for (std::size_t i = 0; i < std::size(AtomNames); ++i)
             cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(AtomNames[i])), AtomNames[i]);
         for (std::size_t i = 0; i < std::size(AtomNames); ++i) {
             xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
-            atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            interned[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
             std::free(reply);
         }
         internedOn = c;
+        // A later application may talk to another X server.
+        qAddPostRoutine([] { internedOn = nullptr; });
     }
-    return atoms[static_cast<std::size_t>(name)];
+    return interned[static_cast<std::size_t>(name)];
 }
 
 xcb_get_property_cookie_t AskAtomList(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
