@@ -83,11 +83,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${STUKOTEI_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/stukotei/stukotei)
-# Libraries come from dpkg-shlibdeps, except SDL2, which is loaded at
-# run time and so invisible to it. The fonts are loaded from their files; Qt
+# Libraries come from dpkg-shlibdeps, except the sound libraries, which are
+# loaded at run time and so invisible to it: libpulse and libsndfile play
+# to the sound server, SDL2 where there is none. The fonts are loaded from their files; Qt
 # cannot open a window without its platform plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, fonts-liberation2, fonts-dejavu-core, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, libsndfile1, libsdl2-2.0-0, fonts-liberation2, fonts-dejavu-core, qt6-qpa-plugins")
 # Qt's own dialog buttons in Russian.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

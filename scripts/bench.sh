@@ -11,9 +11,10 @@
 #  2. under Xvfb with openbox, watched from outside: start-up until the
 #     windows are first drawn, and peak memory;
 #  3. whole-process CPU per keystroke while real X key events arrive ten a second;
-#  4. with a PulseAudio server and a virtual output: the CPU an idle trainer
-#     costs, the time from a key to its sound reaching the output, and peak
-#     memory once sounds have played (skipped without pulseaudio).
+#  4. with a PulseAudio server and a virtual output: peak memory at idle
+#     after start, the CPU an idle trainer costs, the time from a key to its
+#     sound reaching the output, and peak memory once sounds have played
+#     (skipped without pulseaudio).
 # Benchmarks, not tests: nothing here fails on a slow figure, only when a run
 # did not do what it measures.
 #   STUKOTEI_BUILD_DIR    build directory (default build)
@@ -83,7 +84,7 @@ m=$(median <"$X_TMP/main")
 r=$(median <"$X_TMP/rss")
 echo "start-up: median $d ms from exec to the name dialog drawn, $m ms from its Enter to the main window drawn"
 awk -v d="$d" -v m="$m" -v r="$r" 'BEGIN {
-    printf "start-up: the program'\''s own start-up work %.1f ms (target under 80); peak memory %.1f MiB at idle (target under 38)\n", d + m, r / 1024 }'
+    printf "start-up: the program'\''s own start-up work %.1f ms (target under 80); peak memory %.1f MiB at idle with the audio library loaded (SDL'\''s silent driver, as where there is no sound server)\n", d + m, r / 1024 }'
 
 echo "== CPU per keystroke with real X key events, ten a second"
 dir="$X_TMP/cpu"
@@ -163,6 +164,9 @@ dialog=$(wait_window "$pid" "Сбор сведеней") && wait_focus "$dialog"
 type_text 50 "Звук"
 xdotool key Return
 main=$(wait_window "$pid" "Тренажер Стукотей") && wait_focus "$main"
+# The goal's figure: the trainer started and idle, a sound server there.
+sleep 1
+idle_hwm=$(awk '/^VmHWM/ { print $2 }' /proc/"$pid"/status)
 # "ж" is in no line of level 1: every press is a wrong key and plays its
 # sound, and twenty of them stay under the error limit. First each key after
 # the device has rested (gaps longer than its rest), then in quick succession.
@@ -180,6 +184,7 @@ xdotool key Escape
 wait "$pid"
 echo "sound: key to sound, each key after a rest: $rested"
 echo "sound: key to sound, keys in quick succession: $open"
-awk -v t0="$t0" -v t1="$t1" -v s0="$s0" -v s1="$s1" -v t="$idle_seconds" -v h="$hwm" 'BEGIN {
+awk -v t0="$t0" -v t1="$t1" -v s0="$s0" -v s1="$s1" -v t="$idle_seconds" -v h="$hwm" -v i="$idle_hwm" 'BEGIN {
     printf "sound: idle after the sounds, %d s: the trainer %.2f ms of CPU a second (target under 1), the sound server %.2f\n", t, (t1 - t0) / 1e6 / t, (s1 - s0) / 1e6 / t
+    printf "sound: peak memory at idle after start with a live sound server %.1f MiB (target under 38)\n", i / 1024
     printf "sound: peak memory with sounds played %.1f MiB (target under 38)\n", h / 1024 }'

@@ -5,7 +5,10 @@ set -euo pipefail
 packages=(
   # build
   g++ make cmake pkg-config
-  qt6-base-dev libsdl2-dev libgtest-dev
+  qt6-base-dev libgtest-dev
+  # sound: libpulse and libsndfile where a sound server runs, SDL2 where none
+  # does (all three loaded at run time; their headers only)
+  libpulse-dev libsndfile1-dev libsdl2-dev
   # window-manager hints Qt has no words for
   libxcb1-dev
   # the training history (History.db) and its statistics window's charts

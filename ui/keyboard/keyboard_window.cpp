@@ -34,7 +34,7 @@ TForm4::TForm4(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     // Only the main window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    // Every paint covers all it is asked to with the opaque keyboard picture.
+    // Every paint fills all it is asked to, black under the keys.
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -152,23 +152,16 @@ QImage TForm4::PaintWhole(const KeyStates& keyStates) const
 
 void TForm4::paintEvent(QPaintEvent* event)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (unlitKeyboard.size() != size() * ratio || unlitKeyboard.devicePixelRatio() != ratio)
-        unlitKeyboard = QPixmap::fromImage(PaintWhole(KeyStates{}));
-
+    // Straight into the backing store, which already keeps the picture: a
+    // picture of the unlit keyboard beside it would hold the window twice.
+    // A highlight asks only for the two keys that changed.
     QPainter p(this);
-    for (const QRect& r : event->region())
-        p.drawPixmap(r, unlitKeyboard, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
-
-    // Over the unlit picture, the lit key is drawn again with all that lies
-    // under and over it, in the order of a whole paint.
-    const QRect lit = LitKeyRect();
-    const QRegion area = event->region() & lit;
-    if (area.isEmpty())
-        return;
-    p.setClipRegion(area);
+    const QRegion& region = event->region();
+    for (const QRect& r : region)
+        p.fillRect(r, Qt::black);
+    p.setClipRegion(region);
     p.translate(keyboardLeft, keyboardTop);
-    FormPaint(p, keys, lit.translated(-keyboardLeft, -keyboardTop));
+    FormPaint(p, keys, region.boundingRect().translated(-keyboardLeft, -keyboardTop));
 }
 
 void TForm4::FormPaint(QPainter& p, const std::vector<KeyPlace>& layout, const QRect& area) const

@@ -69,7 +69,6 @@ private:
     std::vector<KeyPlace> keys;      // the layout for `states`
     std::vector<QRect> keyBounds;    // what each item of the layout covers, label included
     int litKey = -1;                 // index into `keys`
-    QPixmap unlitKeyboard;           // the window with no key lit, made for its size
     int keyboardLeft = 0;
     int keyboardTop = ::KeyboardTop;
 };

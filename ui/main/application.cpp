@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,6 +158,15 @@ void PreferX11()
 
 int RunTrainer(int argc, char* argv[])
 {
+    // One heap for the few threads (X's events, the sounds, the history's
+    // writer): an arena of each thread's own kept some 100 KiB resident
+    // for the little it allocates, and none of them allocates on a key.
+    mallopt(M_ARENA_MAX, 1);
+    // Large buffers (the pictures made once at start, a file read whole) are
+    // mapped on their own and handed back when freed, rather than left
+    // resident in the heap: glibc would raise this threshold after the first
+    // such buffer was freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     PreferX11();
     // The dialogs make their X windows early, for the hints they give the
     // window manager; Qt would then make every control of the main window

@@ -1,6 +1,9 @@
 #include "ui/shell/sound.h"
 
+#include "ui/shell/pulse_stream.h"
+
 #include <SDL.h>
+#include <sndfile.h>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -8,7 +11,9 @@
 #include <array>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -21,13 +26,12 @@ namespace {
 using namespace std::chrono_literals;
 using Milliseconds = std::chrono::milliseconds;
 
-// The format every sound is played in: that of the shipped files. A file
-// in another format is converted to it once, when it is loaded; the device
-// converts to whatever the output needs.
-constexpr int kRate = 22050;
+// The sounds are played as 16-bit samples at their files' own rates and
+// channels: a file in another sample format is converted once, when it is
+// loaded, and the sound server or the device converts to what the output
+// needs. An output is opened for one rate and channels; a sound of others
+// opens it anew (the shipped sounds share theirs).
 constexpr SDL_AudioFormat kFormat = AUDIO_S16SYS;
-constexpr int kChannels = 1;
-constexpr int kBytesPerSecond = kRate * kChannels * 2;
 // 256 frames: about 12 ms a buffer, little enough that a key is heard at once.
 constexpr Uint16 kBufferFrames = 256;
 
@@ -107,25 +111,88 @@ bool LoadAudioLibrary(const char* libraryName, AudioLibrary& lib)
 }
 
 struct Clip {
-    std::vector<Uint8> samples;  // in the play format
+    std::vector<Uint8> samples;  // 16-bit, interleaved
+    int rate = 0;
+    int channels = 0;
     Milliseconds length{};
 };
 
-// A sound file in the play format, or nothing when it is missing, is not a
-// plain file (a FIFO would block the open for ever) or is no WAV SDL reads.
-std::optional<Clip> LoadClip(const AudioLibrary& lib, const char* file)
+// A FIFO would block the open for ever, a folder is no sound.
+bool IsPlainFile(const char* file)
 {
     struct stat status {};
-    if (stat(file, &status) != 0 || !S_ISREG(status.st_mode))
+    return stat(file, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::optional<Clip> Finished(Clip clip)
+{
+    const long long bytesPerSecond = 2LL * clip.rate * clip.channels;
+    if (bytesPerSecond <= 0)
         return std::nullopt;
+    clip.samples.shrink_to_fit();
+    clip.length = Milliseconds(1000LL * static_cast<long long>(clip.samples.size()) / bytesPerSecond);
+    return clip;
+}
+
+// libsndfile reads the sounds where libpulse plays them: libpulse loads it
+// anyway.
+struct SoundFileLibrary {
+    decltype(&sf_open) Open = nullptr;
+    decltype(&sf_readf_short) ReadShort = nullptr;
+    decltype(&sf_close) Close = nullptr;
+};
+
+const SoundFileLibrary* LoadSoundFileLibrary()
+{
+    static SoundFileLibrary lib;
+    static const bool complete = [] {
+        void* handle = dlopen("libsndfile.so.1", RTLD_LAZY | RTLD_LOCAL);
+        if (!handle)
+            return false;
+        lib.Open = reinterpret_cast<decltype(&sf_open)>(dlsym(handle, "sf_open"));
+        lib.ReadShort = reinterpret_cast<decltype(&sf_readf_short)>(dlsym(handle, "sf_readf_short"));
+        lib.Close = reinterpret_cast<decltype(&sf_close)>(dlsym(handle, "sf_close"));
+        return lib.Open && lib.ReadShort && lib.Close;
+    }();
+    return complete ? &lib : nullptr;
+}
+
+std::optional<Clip> LoadClipWithSoundFiles(const SoundFileLibrary& lib, const char* file)
+{
+    SF_INFO info {};
+    SNDFILE* sound = lib.Open(file, SFM_READ, &info);
+    if (!sound)
+        return std::nullopt;
+    Clip clip;
+    clip.rate = info.samplerate;
+    clip.channels = info.channels;
+    bool read = info.channels > 0 && info.channels <= 8 && info.frames >= 0;
+    if (read) {
+        // In pieces: the frame count of a damaged file may be anything.
+        std::vector<short> piece(4096 * static_cast<std::size_t>(info.channels));
+        sf_count_t got;
+        while ((got = lib.ReadShort(sound, piece.data(), 4096)) > 0) {
+            const auto* bytes = reinterpret_cast<const Uint8*>(piece.data());
+            clip.samples.insert(clip.samples.end(), bytes, bytes + got * info.channels * 2);
+        }
+    }
+    lib.Close(sound);
+    return read ? Finished(std::move(clip)) : std::nullopt;
+}
+
+// Where SDL plays, it reads the files too, into 16-bit samples.
+std::optional<Clip> LoadClipWithLibrary(const AudioLibrary& lib, const char* file)
+{
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
     if (!lib.LoadWAV_RW(lib.RWFromFile(file, "rb"), 1, &spec, &data, &bytes))
         return std::nullopt;
     Clip clip;
+    clip.rate = spec.freq;
+    clip.channels = spec.channels;
     SDL_AudioCVT cvt;
-    int conversion = lib.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kFormat, kChannels, kRate);
+    int conversion = lib.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kFormat, spec.channels, spec.freq);
     if (conversion == 0) {
         clip.samples.assign(data, data + bytes);
     } else if (conversion > 0) {
@@ -139,12 +206,70 @@ std::optional<Clip> LoadClip(const AudioLibrary& lib, const char* file)
             conversion = -1;
     }
     lib.FreeWAV(data);
-    if (conversion < 0)
-        return std::nullopt;
-    clip.samples.shrink_to_fit();
-    clip.length = Milliseconds(1000LL * static_cast<long long>(clip.samples.size()) / kBytesPerSecond);
-    return clip;
+    return conversion < 0 ? std::nullopt : Finished(std::move(clip));
 }
+
+// Where the sound goes: the sound server through libpulse, or a device of
+// SDL.
+class Output {
+public:
+    Output(int rate, int channels) : rate(rate), channels(channels) {}
+    virtual ~Output() = default;
+    bool Fits(const Clip& clip) const { return clip.rate == rate && clip.channels == channels; }
+    // Cuts what still plays; false when the output has gone meanwhile.
+    virtual bool Play(const Clip& clip, bool tellEnd) = 0;
+    // What was played has not all been handed to the output yet.
+    virtual bool Playing() = 0;
+    // The sound server went away under the open output.
+    virtual bool Gone() = 0;
+
+private:
+    const int rate, channels;
+};
+
+class ServerOutput final : public Output {
+public:
+    explicit ServerOutput(std::unique_ptr<PulseStream> stream)
+        : Output(static_cast<int>(stream->Rate()), stream->Channels()), stream(std::move(stream))
+    {
+    }
+    bool Play(const Clip& clip, bool tellEnd) override
+    {
+        return stream->Play(clip.samples.data(), clip.samples.size(), tellEnd);
+    }
+    bool Playing() override { return stream->Draining(); }
+    bool Gone() override { return stream->Gone(); }
+
+private:
+    std::unique_ptr<PulseStream> stream;
+};
+
+class LibraryOutput final : public Output {
+public:
+    LibraryOutput(const AudioLibrary& lib, SDL_AudioDeviceID device, int rate, int channels)
+        : Output(rate, channels), lib(lib), device(device)
+    {
+    }
+    ~LibraryOutput() override
+    {
+        lib.CloseAudioDevice(device);
+        // Also lets go of the sound server, so that a restarted one is found.
+        lib.QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    bool Play(const Clip& clip, bool) override
+    {
+        lib.ClearQueuedAudio(device);
+        if (lib.QueueAudio(device, clip.samples.data(), static_cast<Uint32>(clip.samples.size())) == 0)
+            lib.PauseAudioDevice(device, 0);
+        return true;
+    }
+    bool Playing() override { return lib.GetQueuedAudioSize(device) > 0; }
+    bool Gone() override { return lib.GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED; }
+
+private:
+    const AudioLibrary& lib;
+    SDL_AudioDeviceID device;
+};
 
 class SystemClock final : public SoundClock {
 public:
@@ -155,28 +280,42 @@ public:
 }  // namespace
 
 // The window thread only hands requests to the sound thread and waits for
-// its answers: opening a device takes milliseconds, and seconds where a
+// its answers: opening an output takes milliseconds, and seconds where a
 // sound server does not answer, which no key may wait for. The sound thread
-// opens the device when a sound is wanted and closes it once nothing has
+// opens the output when a sound is wanted and closes it once nothing has
 // sounded for a rest, so an idle trainer wakes nobody; its own timing is the
 // system clock's, since it waits on a condition.
+//
+// The sound server is played to through libpulse, and the files read with
+// libsndfile, which it loads anyway; SDL is loaded only where no server
+// answers (ALSA alone, or no sound at all), or at once when SDL_AUDIODRIVER
+// asks for one of its drivers.
 struct Sound::Impl {
-    Impl(SoundClock& clock, Milliseconds rest) : clock(clock), rest(rest) {}
+    Impl(SoundClock& clock, const char* library, Milliseconds rest)
+        : clock(clock), library(library), rest(rest), libraryOnly(std::getenv("SDL_AUDIODRIVER") != nullptr)
+    {
+    }
 
     SoundClock& clock;
+    const char* const library;
     const Milliseconds rest;
+    const bool libraryOnly;
     AudioLibrary lib;
-    bool loaded = false;
+    enum class Library { NotTried, Loaded, Missing } libraryState = Library::NotTried;
+    bool running = false;  // the sound thread runs
+    bool serverLibrary = false;  // libpulse is there
+    const SoundFileLibrary* soundFiles = nullptr;
 
     std::mutex mutex;
     std::condition_variable wake;      // a request, or the end
     std::condition_variable answered;  // a request was carried out; the thread ended
     // Guarded by mutex.
     std::optional<SoundId> wanted;
+    bool wantedToEnd = false;
     unsigned long long wantedSerial = 0, answeredSerial = 0;
     std::optional<Milliseconds> answerLength;  // of the sound started for answeredSerial
     bool quit = false, ended = false;
-    SDL_AudioDeviceID device = 0;
+    std::unique_ptr<Output> output;
 
     // The sound thread's own.
     std::thread thread;
@@ -185,17 +324,43 @@ struct Sound::Impl {
     std::chrono::steady_clock::time_point nextOpen{}, restFrom{};
     std::array<std::optional<Clip>, 5> clips;
 
+    bool LoadLibrary();
     void Run();
-    std::optional<Milliseconds> Start(SoundId sound);
+    std::optional<Milliseconds> Start(SoundId sound, bool toEnd);
     const Clip* ClipOf(SoundId sound);
-    void OpenDevice();
-    void CloseDevice();
+    std::optional<Clip> LoadClip(const char* file);
+    void Open(const Clip& clip);
+    void Close();
     void Fail(const char* reason);
-    Uint32 Queued();
+    bool Playing();
 };
+
+bool Sound::Impl::LoadLibrary()
+{
+    if (libraryState == Library::NotTried) {
+        if (!LoadAudioLibrary(library, lib)) {
+            failureShown = true;  // LoadAudioLibrary said why
+            libraryState = Library::Missing;
+            return false;
+        }
+        SilenceAlsa();
+        // SDL would otherwise turn Ctrl+C and SIGTERM into events nobody reads,
+        // and the trainer could no longer be stopped from outside.
+        lib.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A sound server first, else the card itself; SDL_AUDIODRIVER overrides.
+        lib.SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,alsa");
+        lib.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Стукотей");
+        libraryState = Library::Loaded;
+    }
+    return libraryState == Library::Loaded;
+}
 
 void Sound::Impl::Run()
 {
+    if (!libraryOnly && PulseStream::LoadLibrary()) {
+        serverLibrary = true;
+        soundFiles = LoadSoundFileLibrary();
+    }
     // The files are read while the trainer waits for its user, not at the first key.
     for (SoundId sound : {SoundId::MsgType, SoundId::MsgBack, SoundId::MsgBell, SoundId::Message, SoundId::Auth})
         ClipOf(sound);
@@ -203,23 +368,24 @@ void Sound::Impl::Run()
     while (!quit) {
         if (wanted) {
             const SoundId sound = *wanted;
+            const bool toEnd = wantedToEnd;
             const unsigned long long serial = wantedSerial;
             wanted.reset();
             lock.unlock();
-            const std::optional<Milliseconds> length = Start(sound);
+            const std::optional<Milliseconds> length = Start(sound, toEnd);
             lock.lock();
             answeredSerial = serial;
             answerLength = length;
             answered.notify_all();
-        } else if (device) {
+        } else if (output) {
             const auto restEnds = restFrom + rest;
             if (std::chrono::steady_clock::now() < restEnds) {
                 wake.wait_until(lock, restEnds);
-            } else if (lib.GetQueuedAudioSize(device) > 0) {
+            } else if (output->Playing()) {
                 restFrom = std::chrono::steady_clock::now();
             } else {
                 lock.unlock();
-                CloseDevice();
+                Close();
                 lock.lock();
             }
         } else {
@@ -235,36 +401,63 @@ const Clip* Sound::Impl::ClipOf(SoundId sound)
     // Loaded once and kept; a missing file is looked for again next time.
     std::optional<Clip>& clip = clips[static_cast<std::size_t>(sound)];
     if (!clip)
-        clip = LoadClip(lib, SoundFileName(sound));
+        clip = LoadClip(SoundFileName(sound));
     return clip ? &*clip : nullptr;
 }
 
-std::optional<Milliseconds> Sound::Impl::Start(SoundId sound)
+std::optional<Clip> Sound::Impl::LoadClip(const char* file)
+{
+    if (!IsPlainFile(file))
+        return std::nullopt;
+    if (soundFiles)
+        return LoadClipWithSoundFiles(*soundFiles, file);
+    return LoadLibrary() ? LoadClipWithLibrary(lib, file) : std::nullopt;
+}
+
+std::optional<Milliseconds> Sound::Impl::Start(SoundId sound, bool toEnd)
 {
     const Clip* clip = ClipOf(sound);
     if (!clip)
         return std::nullopt;
     const auto now = std::chrono::steady_clock::now();
-    if (device && lib.GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
-        // The sound server went away under the open device: find it again.
-        CloseDevice();
+    if (output && output->Gone()) {
+        // The sound server went away under the open output: find it again.
+        Close();
         nextOpen = now;
     }
-    if (!device && !silentDriver && now >= nextOpen)
-        OpenDevice();
-    // Without a device the sound is silent but takes its time all the same.
+    if (output && !output->Fits(*clip))
+        Close();
+    if (!output && !silentDriver && now >= nextOpen)
+        Open(*clip);
+    // No sound server and no audio library: silence at once.
+    if (!output && !silentDriver && libraryState == Library::Missing)
+        return std::nullopt;
+    // Without an output the sound is silent but takes its time all the same.
     restFrom = now + clip->length;
-    if (device) {
-        // Whatever still plays is cut: one sound at a time.
-        lib.ClearQueuedAudio(device);
-        if (lib.QueueAudio(device, clip->samples.data(), static_cast<Uint32>(clip->samples.size())) == 0)
-            lib.PauseAudioDevice(device, 0);
+    if (output && !output->Play(*clip, toEnd)) {
+        // Gone between the look and the sound: once more on a new one.
+        Close();
+        Open(*clip);
+        if (output)
+            output->Play(*clip, toEnd);
     }
     return clip->length;
 }
 
-void Sound::Impl::OpenDevice()
+void Sound::Impl::Open(const Clip& clip)
 {
+    if (serverLibrary) {
+        if (auto server = PulseStream::Open("Стукотей", static_cast<std::uint32_t>(clip.rate),
+                static_cast<std::uint8_t>(clip.channels), 1000ms)) {
+            std::lock_guard lock(mutex);
+            output = std::make_unique<ServerOutput>(std::move(server));
+            return;
+        }
+    }
+    if (!LoadLibrary()) {
+        nextOpen = std::chrono::steady_clock::now() + Sound::kRetryAfter;
+        return;
+    }
     if (lib.InitSubSystem(SDL_INIT_AUDIO) != 0)
         return Fail(lib.GetError());
     const char* driver = lib.GetCurrentAudioDriver();
@@ -275,9 +468,9 @@ void Sound::Impl::OpenDevice()
         return;
     }
     SDL_AudioSpec want {};
-    want.freq = kRate;
+    want.freq = clip.rate;
     want.format = kFormat;
-    want.channels = kChannels;
+    want.channels = static_cast<Uint8>(clip.channels);
     want.samples = kBufferFrames;
     SDL_AudioSpec have {};
     const SDL_AudioDeviceID opened = lib.OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -287,21 +480,16 @@ void Sound::Impl::OpenDevice()
         return;
     }
     std::lock_guard lock(mutex);
-    device = opened;
+    output = std::make_unique<LibraryOutput>(lib, opened, clip.rate, clip.channels);
 }
 
-void Sound::Impl::CloseDevice()
+void Sound::Impl::Close()
 {
-    SDL_AudioDeviceID closing = 0;
+    std::unique_ptr<Output> closing;
     {
         std::lock_guard lock(mutex);
-        std::swap(closing, device);
+        std::swap(closing, output);
     }
-    if (!closing)
-        return;
-    lib.CloseAudioDevice(closing);
-    // Also lets go of the sound server, so that a restarted one is found.
-    lib.QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Sound::Impl::Fail(const char* reason)
@@ -312,10 +500,10 @@ void Sound::Impl::Fail(const char* reason)
     nextOpen = std::chrono::steady_clock::now() + Sound::kRetryAfter;
 }
 
-Uint32 Sound::Impl::Queued()
+bool Sound::Impl::Playing()
 {
     std::lock_guard lock(mutex);
-    return device ? lib.GetQueuedAudioSize(device) : 0;
+    return output && output->Playing();
 }
 
 SoundClock& SoundClock::System()
@@ -330,25 +518,20 @@ Sound& Sound::Instance()
     return sound;
 }
 
-Sound::Sound(SoundClock& clock, const char* library, std::chrono::milliseconds rest) : impl(new Impl(clock, rest))
+Sound::Sound(SoundClock& clock, const char* library, std::chrono::milliseconds rest)
+    : impl(new Impl(clock, library, rest))
 {
-    AudioLibrary& lib = impl->lib;
-    if (!LoadAudioLibrary(library, lib))
+    // Asked for the audio library's drivers and it is not there: nothing
+    // will ever sound, and nothing waits.
+    if (impl->libraryOnly && !impl->LoadLibrary())
         return;
-    SilenceAlsa();
-    // SDL would otherwise turn Ctrl+C and SIGTERM into events nobody reads,
-    // and the trainer could no longer be stopped from outside.
-    lib.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // A sound server first, else the card itself; SDL_AUDIODRIVER overrides.
-    lib.SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,alsa");
-    lib.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Стукотей");
-    impl->loaded = true;
+    impl->running = true;
     impl->thread = std::thread([this] { impl->Run(); });
 }
 
 Sound::~Sound()
 {
-    if (!impl->loaded) {
+    if (!impl->running) {
         delete impl;
         return;
     }
@@ -363,25 +546,27 @@ Sound::~Sound()
     }
     lock.unlock();
     impl->thread.join();
-    impl->CloseDevice();
+    impl->Close();
     // What SDL keeps for the whole process: hints, logs.
-    impl->lib.Quit();
+    if (impl->libraryState == Impl::Library::Loaded)
+        impl->lib.Quit();
     delete impl;
 }
 
 void Sound::Play(SoundId sound)
 {
-    if (!impl->loaded)
+    if (!impl->running)
         return;
     std::lock_guard lock(impl->mutex);
     impl->wanted = sound;
+    impl->wantedToEnd = false;
     ++impl->wantedSerial;
     impl->wake.notify_one();
 }
 
 void Sound::PlayToEnd(SoundId sound)
 {
-    if (!impl->loaded)
+    if (!impl->running)
         return;
     SoundClock& clock = impl->clock;
     const auto start = clock.Now();
@@ -389,9 +574,10 @@ void Sound::PlayToEnd(SoundId sound)
     {
         std::unique_lock lock(impl->mutex);
         impl->wanted = sound;
+        impl->wantedToEnd = true;
         const unsigned long long serial = ++impl->wantedSerial;
         impl->wake.notify_one();
-        // Opening a device may take a moment; one that hangs is given up on.
+        // Opening an output may take a moment; one that hangs is given up on.
         if (!impl->answered.wait_for(lock, 2s, [&] { return impl->answeredSerial >= serial || impl->ended; }))
             return;
         length = impl->answerLength;
@@ -399,12 +585,12 @@ void Sound::PlayToEnd(SoundId sound)
     if (!length)
         return;
     // The GUI thread waits here on purpose: nothing may happen before the
-    // end sound has finished. The device takes the last samples a little
+    // end sound has finished. The output takes the last samples a little
     // before they are heard, so wait for the sound's full length too; a
-    // stuck device cannot hold us much longer.
+    // stuck output cannot hold us much longer.
     const auto heard = start + *length;
     clock.SleepUntil(heard);
     const auto giveUp = heard + 1s;
-    while (impl->Queued() > 0 && clock.Now() < giveUp)
+    while (impl->Playing() && clock.Now() < giveUp)
         clock.SleepUntil(clock.Now() + 5ms);
 }

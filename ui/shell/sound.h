@@ -1,8 +1,10 @@
 // The five sounds, played by name from the working directory on one output,
 // so that starting a sound cuts the one still playing. The sounds play on
 // threads of their own, to their end even while the window thread waits.
-// Without an audio device they play silently and take their time as with
-// one; a missing file, or no audio library on the system, is silence at once.
+// They go to the desktop's sound server directly, else through the audio
+// library. Without an output they play silently and take their time as with
+// one; a missing file, or neither a sound server nor the audio library, is
+// silence at once.
 #pragma once
 
 #include "core/training/sound_id.h"
@@ -21,13 +23,14 @@ public:
 
 class Sound {
 public:
-    // The audio library the trainer loads when the first Sound is made.
+    // The audio library the trainer loads where no sound server answers, or
+    // at once when SDL_AUDIODRIVER names one of its drivers.
     static constexpr const char* kSystemLibrary = "libSDL2-2.0.so.0";
-    // How long the device stays open after a sound has ended: a device that
-    // is open costs CPU all the time, even in silence, and opening it again
+    // How long the output stays open after a sound has ended: one that is
+    // open costs CPU all the time, even in silence, and opening it again
     // takes a few milliseconds.
     static constexpr std::chrono::milliseconds kRest{2000};
-    // After a device failed to open, how long before a wanted sound tries
+    // After an output failed to open, how long before a wanted sound tries
     // again: a sound server may have started meanwhile.
     static constexpr std::chrono::milliseconds kRetryAfter{2000};
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <QStandardPaths>
@@ -180,6 +181,24 @@ struct Script {
     long long lastSoundMs = -1;  // last audible sample
 };
 
+// What was played, from a file of raw samples in the play format.
+void ReadPlayed(const QString& file, Script& result)
+{
+    QFile raw(file);
+    if (raw.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = raw.readAll();
+        result.samples.resize(static_cast<std::size_t>(bytes.size()) / 2);
+        std::memcpy(result.samples.data(), bytes.constData(), result.samples.size() * 2);
+    }
+    for (std::size_t i = 0; i < result.samples.size(); ++i) {
+        if (std::abs(static_cast<int>(result.samples[i])) > 64) {
+            if (result.onsetMs < 0)
+                result.onsetMs = MsOfSample(i);
+            result.lastSoundMs = MsOfSample(i);
+        }
+    }
+}
+
 // Runs the sound script helper with SDL's `driver` in a working directory
 // with the shipped sounds, and reads back what it played.
 Script RunScript(const char* script, const char* driver, const QString& diskFile = QStringLiteral("played.raw"),
@@ -214,19 +233,7 @@ Script RunScript(const char* script, const char* driver, const QString& diskFile
     for (const QByteArray& line : child.readAllStandardError().split('\n'))
         if (!line.isEmpty() && !line.startsWith("CRITICAL: "))
             result.errors += line.toStdString() + '\n';
-    QFile raw(path + u'/' + diskFile);
-    if (raw.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = raw.readAll();
-        result.samples.resize(static_cast<std::size_t>(bytes.size()) / 2);
-        std::memcpy(result.samples.data(), bytes.constData(), result.samples.size() * 2);
-    }
-    for (std::size_t i = 0; i < result.samples.size(); ++i) {
-        if (std::abs(static_cast<int>(result.samples[i])) > 64) {
-            if (result.onsetMs < 0)
-                result.onsetMs = MsOfSample(i);
-            result.lastSoundMs = MsOfSample(i);
-        }
-    }
+    ReadPlayed(path + u'/' + diskFile, result);
     return result;
 }
 
@@ -268,8 +275,8 @@ TEST(Sound, TheDeviceRestsWhileNothingPlays)
         const char* expected;
     };
     const Case cases[] = {
-        {"disk", "threads while playing: +1\nrested: yes\nthreads when played again: +1\n"},
-        {"dummy", "threads while playing: +0\nrested: yes\nthreads when played again: +0\n"},
+        {"disk", "threads while playing: +1, sockets +0\nrested: yes\nthreads when played again: +1, sockets +0\n"},
+        {"dummy", "threads while playing: +0, sockets +0\nrested: yes\nthreads when played again: +0, sockets +0\n"},
     };
     for (const Case& c : cases) {
         const Script played = RunScript("rest", c.driver);
@@ -350,15 +357,73 @@ private:
     QProcess server;
 };
 
+bool HasSoundServerTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty();
+}
+
+// The helper's environment for a sound server: the server's, with no SDL
+// driver asked for (the tests' own environment asks for the silent one),
+// or with the library's PulseAudio driver.
+QProcessEnvironment ScriptEnvironment(const SoundServer& server, bool throughLibrary)
+{
+    QProcessEnvironment env = server.env;
+    env.remove(QStringLiteral("SDL_AUDIODRIVER"));
+    if (throughLibrary)
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+    return env;
+}
+
+// Runs a script to the server, recording what its output played.
+Script RunOnServer(const char* script, SoundServer& server, const QString& folder)
+{
+    Script result;
+    const QString recorded = folder + QStringLiteral("/recorded.raw");
+    QProcess recorder;
+    recorder.setProcessEnvironment(server.env);
+    recorder.setStandardOutputFile(recorded);
+    recorder.start(QStringLiteral("parec"), {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+        QStringLiteral("--rate=%1").arg(kCaptureRate), QStringLiteral("--channels=1"),
+        QStringLiteral("--latency-msec=10"), QStringLiteral("--device=test.monitor")});
+    // Recording before the first sound.
+    for (int i = 0; i < 200 && QFileInfo(recorded).size() < kCaptureRate / 5; ++i)
+        QThread::msleep(20);
+    if (QFileInfo(recorded).size() < kCaptureRate / 5) {
+        ADD_FAILURE() << "the output could not be recorded";
+        return result;
+    }
+    QProcess child;
+    child.setProcessEnvironment(ScriptEnvironment(server, false));
+    child.setWorkingDirectory(folder);
+    child.start(QStringLiteral(STUKOTEI_SOUND_SCRIPT), {QString::fromLatin1(script), QStringLiteral("--library")});
+    if (!child.waitForFinished(30000)) {
+        ADD_FAILURE() << script << ": the child hung";
+        child.kill();
+        child.waitForFinished();
+    }
+    result.exitCode = child.exitCode();
+    result.output = child.readAllStandardOutput().toStdString();
+    result.errors = child.readAllStandardError().toStdString();
+    // What was played last has reached the recording.
+    QThread::msleep(300);
+    recorder.terminate();
+    recorder.waitForFinished(10000);
+    ReadPlayed(recorded, result);
+    return result;
+}
+
 }  // namespace
 
-// The device was opened on a sound server that has since restarted: the
-// next sound finds the new server instead of staying silent.
-TEST(Sound, ASoundServerThatRestartedIsFoundAgain)
+// Where a sound server runs, it is played to through libpulse without SDL,
+// and is heard as through SDL: a new sound cuts the one playing, and
+// PlayToEnd returns after the whole sound. The samples come from the
+// server's output.
+TEST(Sound, ASoundServerIsPlayedToWithoutSdl)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
-        GTEST_SKIP() << "needs pulseaudio and pactl (scripts/install-deps.sh installs them)";
+    if (!HasSoundServerTools())
+        GTEST_SKIP() << "needs pulseaudio, pactl and parec (scripts/install-deps.sh installs them)";
     WorkingDirectory dir;
     CopySounds(dir);
     const QString folder = QString::fromStdString(dir.Path());
@@ -366,25 +431,99 @@ TEST(Sound, ASoundServerThatRestartedIsFoundAgain)
     if (!server.Start())
         GTEST_SKIP() << "no PulseAudio server could be started here";
 
+    const Script cut = RunOnServer("cut", server, folder);
+    EXPECT_EQ(cut.exitCode, 0) << cut.errors;
+    EXPECT_EQ(cut.output, "SDL loaded: no\n");
+    EXPECT_EQ(cut.errors, "");
+    ASSERT_GE(cut.onsetMs, 0) << "nothing was heard";
+    EXPECT_GT(PeakBetween(cut.samples, cut.onsetMs, cut.onsetMs + 100), 3000);
+    const long long cutHeard = cut.lastSoundMs - cut.onsetMs;
+    EXPECT_LT(cutHeard, 300 + ShippedLength(SoundId::MsgType).count() + 50)
+        << "the first sound was still playing after the second started";
+    EXPECT_GT(cutHeard, 300 - 50) << "the first sound was cut short before the second";
+
+    const Script toEnd = RunOnServer("to-end", server, folder);
+    EXPECT_EQ(toEnd.exitCode, 0) << toEnd.errors;
+    EXPECT_EQ(toEnd.output, "SDL loaded: no\n");
+    ASSERT_GE(toEnd.onsetMs, 0) << "nothing was heard";
+    EXPECT_GE(toEnd.lastSoundMs - toEnd.onsetMs, ShippedLength(SoundId::Auth).count() - 80)
+        << "the program ended before the end sound had been heard";
+
+    // The stream rests like a device: no connection and no thread of
+    // libpulse's while nothing plays.
     QProcess child;
-    QProcessEnvironment env = server.env;
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+    child.setProcessEnvironment(ScriptEnvironment(server, false));
+    child.setWorkingDirectory(folder);
+    child.start(QStringLiteral(STUKOTEI_SOUND_SCRIPT), {QStringLiteral("rest"), QStringLiteral("--library")});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.readAllStandardOutput().toStdString(),
+        "threads while playing: +1, sockets +1\nrested: yes\nthreads when played again: +1, sockets +1\n"
+        "SDL loaded: no\n");
+}
+
+// Where no server answers (ALSA alone, or no sound at all), SDL is loaded
+// after all; here it finds no device either, which is
+// said in one line, and nothing waits for a device.
+TEST(Sound, WithoutASoundServerSdlPlays)
+{
+    WorkingDirectory dir;
+    CopySounds(dir);
+    const QString folder = QString::fromStdString(dir.Path());
+    QFile config(folder + QStringLiteral("/alsa.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("SDL_AUDIODRIVER"));
+    // A server named that is not there: nor may the library start one.
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + folder + QStringLiteral("/no-server"));
+    env.insert(QStringLiteral("ALSA_CONFIG_PATH"), config.fileName());
+    QProcess child;
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(folder);
-    child.start(QStringLiteral(STUKOTEI_SOUND_SCRIPT), {QStringLiteral("restart")});
-    ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
-    ASSERT_EQ(child.readLine().trimmed(), "played") << child.readAllStandardError().toStdString();
-
-    server.Stop();
-    ASSERT_TRUE(server.Start());
-    child.write("\n");
-    // Auth lasts about a second: its stream must show on the new server.
-    bool streamed = false;
-    while (!streamed && child.state() == QProcess::Running && !child.canReadLine()) {
-        streamed = !server.Ask({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}).isEmpty();
-        child.waitForReadyRead(20);
-    }
-    EXPECT_TRUE(streamed) << "no stream reached the restarted server";
-    ASSERT_TRUE(child.waitForFinished(20000));
+    child.start(QStringLiteral(STUKOTEI_SOUND_SCRIPT), {QStringLiteral("to-end"), QStringLiteral("--library")});
+    ASSERT_TRUE(child.waitForFinished(30000));
     EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(child.readAllStandardOutput().toStdString(), "SDL loaded: yes\n");
+    const std::string errors = child.readAllStandardError().toStdString();
+    EXPECT_EQ(errors.rfind("stukotei: no sound: ", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+// The output was opened on a sound server that has since restarted: the
+// next sound finds the new server instead of staying silent, through
+// libpulse or through SDL's PulseAudio driver.
+TEST(Sound, ASoundServerThatRestartedIsFoundAgain)
+{
+    if (!HasSoundServerTools())
+        GTEST_SKIP() << "needs pulseaudio, pactl and parec (scripts/install-deps.sh installs them)";
+    for (const bool throughLibrary : {false, true}) {
+        SCOPED_TRACE(throughLibrary ? "through SDL's PulseAudio driver" : "through libpulse");
+        WorkingDirectory dir;
+        CopySounds(dir);
+        const QString folder = QString::fromStdString(dir.Path());
+        SoundServer server(folder);
+        if (!server.Start())
+            GTEST_SKIP() << "no PulseAudio server could be started here";
+
+        QProcess child;
+        child.setProcessEnvironment(ScriptEnvironment(server, throughLibrary));
+        child.setWorkingDirectory(folder);
+        child.start(QStringLiteral(STUKOTEI_SOUND_SCRIPT), {QStringLiteral("restart")});
+        ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+        ASSERT_EQ(child.readLine().trimmed(), "played") << child.readAllStandardError().toStdString();
+
+        server.Stop();
+        ASSERT_TRUE(server.Start());
+        child.write("\n");
+        // Auth lasts about a second: its stream must show on the new server.
+        bool streamed = false;
+        while (!streamed && child.state() == QProcess::Running && !child.canReadLine()) {
+            streamed = !server.Ask({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+                            .isEmpty();
+            child.waitForReadyRead(20);
+        }
+        EXPECT_TRUE(streamed) << "no stream reached the restarted server";
+        ASSERT_TRUE(child.waitForFinished(20000));
+        EXPECT_EQ(child.exitCode(), 0);
+    }
 }

@@ -1,16 +1,19 @@
-// Plays one script of sounds with the SDL driver its environment names and
-// prints what it saw; the sound tests start it as a child, so that each
-// script loads the audio library afresh, and read what it played from SDL's
-// disk driver.
-//   stukotei_sound_script cut | to-end | rest | retry | restart
+// Plays one script of sounds with the SDL driver its environment names, or
+// to the sound server it names, and prints what it saw; the sound tests
+// start it as a child, so that each script loads the libraries afresh,
+// and read what it played from SDL's disk driver or the server's output.
+// With --library it also says whether SDL was loaded.
+//   stukotei_sound_script cut | to-end | rest | retry | restart [--library]
 #include "ui/shell/sound.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -31,11 +34,37 @@ int Threads()
     return count;
 }
 
-// Polls for up to `limit` until the thread count is `wanted`.
-bool WaitForThreads(int wanted, std::chrono::milliseconds limit)
+// Open sockets: a connection to the sound server is one.
+int Sockets()
+{
+    int count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (const dirent* entry = readdir(fds)) {
+            char target[64] = {};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            if (readlink(link.c_str(), target, sizeof target - 1) > 0)
+                count += std::string_view(target).rfind("socket:", 0) == 0;
+        }
+        closedir(fds);
+    }
+    return count;
+}
+
+bool AudioLibraryLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(Sound::kSystemLibrary) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Polls for up to `limit` until `count()` is `wanted`.
+bool WaitFor(int (*count)(), int wanted, std::chrono::milliseconds limit)
 {
     const auto giveUp = std::chrono::steady_clock::now() + limit;
-    while (Threads() != wanted) {
+    while (count() != wanted) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
         std::this_thread::sleep_for(10ms);
@@ -62,13 +91,14 @@ int main(int argc, char* argv[])
     } else if (script == "rest") {
         // A short rest, so that the script need not wait long for it.
         Sound sound(SoundClock::System(), Sound::kSystemLibrary, 100ms);
-        const int idle = Threads();
+        const int idle = Threads(), idleSockets = Sockets();
         sound.Play(SoundId::MsgType);
         std::this_thread::sleep_for(50ms);
-        std::printf("threads while playing: %+d\n", Threads() - idle);
-        std::printf("rested: %s\n", WaitForThreads(idle, 10s) ? "yes" : "no");
+        std::printf("threads while playing: %+d, sockets %+d\n", Threads() - idle, Sockets() - idleSockets);
+        const bool rested = WaitFor(Threads, idle, 10s) && WaitFor(Sockets, idleSockets, 10s);
+        std::printf("rested: %s\n", rested ? "yes" : "no");
         sound.PlayToEnd(SoundId::MsgType);
-        std::printf("threads when played again: %+d\n", Threads() - idle);
+        std::printf("threads when played again: %+d, sockets %+d\n", Threads() - idle, Sockets() - idleSockets);
     } else if (script == "retry") {
         // The device cannot open until its folder exists; the next sound
         // after the retry interval finds it.
@@ -92,5 +122,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "unknown script '%.*s'\n", static_cast<int>(script.size()), script.data());
         return 2;
     }
+    if (argc > 2 && std::string_view(argv[2]) == "--library")
+        std::printf("SDL loaded: %s\n", AudioLibraryLoaded() ? "yes" : "no");
     return 0;
 }

@@ -1,0 +1,238 @@
+#include "ui/shell/pulse_stream.h"
+
+#include <pulse/context.h>
+#include <pulse/operation.h>
+#include <pulse/rtclock.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include <dlfcn.h>
+
+#include <bit>
+#include <mutex>
+#include <type_traits>
+
+struct PulseLibrary {
+    decltype(&pa_threaded_mainloop_new) MainloopNew = nullptr;
+    decltype(&pa_threaded_mainloop_free) MainloopFree = nullptr;
+    decltype(&pa_threaded_mainloop_start) MainloopStart = nullptr;
+    decltype(&pa_threaded_mainloop_stop) MainloopStop = nullptr;
+    decltype(&pa_threaded_mainloop_lock) Lock = nullptr;
+    decltype(&pa_threaded_mainloop_unlock) Unlock = nullptr;
+    decltype(&pa_threaded_mainloop_wait) Wait = nullptr;
+    decltype(&pa_threaded_mainloop_signal) Signal = nullptr;
+    decltype(&pa_threaded_mainloop_get_api) MainloopApi = nullptr;
+    decltype(&pa_context_new) ContextNew = nullptr;
+    decltype(&pa_context_set_state_callback) ContextSetStateCallback = nullptr;
+    decltype(&pa_context_connect) ContextConnect = nullptr;
+    decltype(&pa_context_get_state) ContextState = nullptr;
+    decltype(&pa_context_disconnect) ContextDisconnect = nullptr;
+    decltype(&pa_context_unref) ContextUnref = nullptr;
+    decltype(&pa_context_rttime_new) ContextTimer = nullptr;
+    decltype(&pa_rtclock_now) Now = nullptr;
+    decltype(&pa_stream_new) StreamNew = nullptr;
+    decltype(&pa_stream_set_state_callback) StreamSetStateCallback = nullptr;
+    decltype(&pa_stream_connect_playback) StreamConnectPlayback = nullptr;
+    decltype(&pa_stream_get_state) StreamState = nullptr;
+    decltype(&pa_stream_write) StreamWrite = nullptr;
+    decltype(&pa_stream_flush) StreamFlush = nullptr;
+    decltype(&pa_stream_drain) StreamDrain = nullptr;
+    decltype(&pa_stream_disconnect) StreamDisconnect = nullptr;
+    decltype(&pa_stream_unref) StreamUnref = nullptr;
+    decltype(&pa_operation_get_state) OperationState = nullptr;
+    decltype(&pa_operation_cancel) OperationCancel = nullptr;
+    decltype(&pa_operation_unref) OperationUnref = nullptr;
+};
+
+namespace {
+
+// Every function or none; the library stays loaded for the life of the process.
+const PulseLibrary* Library()
+{
+    static PulseLibrary lib;
+    static bool complete = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* handle = dlopen(PulseStream::kLibrary, RTLD_LAZY | RTLD_LOCAL);
+        if (!handle)
+            return;
+        complete = true;
+        const auto resolve = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            complete = complete && function;
+        };
+        resolve(lib.MainloopNew, "pa_threaded_mainloop_new");
+        resolve(lib.MainloopFree, "pa_threaded_mainloop_free");
+        resolve(lib.MainloopStart, "pa_threaded_mainloop_start");
+        resolve(lib.MainloopStop, "pa_threaded_mainloop_stop");
+        resolve(lib.Lock, "pa_threaded_mainloop_lock");
+        resolve(lib.Unlock, "pa_threaded_mainloop_unlock");
+        resolve(lib.Wait, "pa_threaded_mainloop_wait");
+        resolve(lib.Signal, "pa_threaded_mainloop_signal");
+        resolve(lib.MainloopApi, "pa_threaded_mainloop_get_api");
+        resolve(lib.ContextNew, "pa_context_new");
+        resolve(lib.ContextSetStateCallback, "pa_context_set_state_callback");
+        resolve(lib.ContextConnect, "pa_context_connect");
+        resolve(lib.ContextState, "pa_context_get_state");
+        resolve(lib.ContextDisconnect, "pa_context_disconnect");
+        resolve(lib.ContextUnref, "pa_context_unref");
+        resolve(lib.ContextTimer, "pa_context_rttime_new");
+        resolve(lib.Now, "pa_rtclock_now");
+        resolve(lib.StreamNew, "pa_stream_new");
+        resolve(lib.StreamSetStateCallback, "pa_stream_set_state_callback");
+        resolve(lib.StreamConnectPlayback, "pa_stream_connect_playback");
+        resolve(lib.StreamState, "pa_stream_get_state");
+        resolve(lib.StreamWrite, "pa_stream_write");
+        resolve(lib.StreamFlush, "pa_stream_flush");
+        resolve(lib.StreamDrain, "pa_stream_drain");
+        resolve(lib.StreamDisconnect, "pa_stream_disconnect");
+        resolve(lib.StreamUnref, "pa_stream_unref");
+        resolve(lib.OperationState, "pa_operation_get_state");
+        resolve(lib.OperationCancel, "pa_operation_cancel");
+        resolve(lib.OperationUnref, "pa_operation_unref");
+    });
+    return complete ? &lib : nullptr;
+}
+
+// A state change or the time running out: the waiting thread looks again.
+void Wake(pa_threaded_mainloop* loop, const PulseLibrary& lib) { lib.Signal(loop, 0); }
+
+}  // namespace
+
+bool PulseStream::LoadLibrary() { return Library() != nullptr; }
+
+std::unique_ptr<PulseStream> PulseStream::Open(const char* appName, std::uint32_t rate, std::uint8_t channels,
+    std::chrono::milliseconds timeout)
+{
+    const PulseLibrary* lib = Library();
+    if (!lib)
+        return nullptr;
+    std::unique_ptr<PulseStream> s(new PulseStream(*lib, rate, channels));
+    s->loop = lib->MainloopNew();
+    if (!s->loop)
+        return nullptr;
+    s->context = lib->ContextNew(lib->MainloopApi(s->loop), appName);
+    if (!s->context)
+        return nullptr;
+    const auto contextChanged = [](pa_context*, void* self) {
+        auto* p = static_cast<PulseStream*>(self);
+        Wake(p->loop, p->lib);
+    };
+    const auto streamChanged = [](pa_stream*, void* self) {
+        auto* p = static_cast<PulseStream*>(self);
+        Wake(p->loop, p->lib);
+    };
+    lib->ContextSetStateCallback(s->context, contextChanged, s.get());
+    // A server that is not running is not started for us: the audio
+    // library's fallback is tried instead.
+    if (lib->ContextConnect(s->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return nullptr;
+    lib->Lock(s->loop);
+    if (lib->MainloopStart(s->loop) < 0) {
+        lib->Unlock(s->loop);
+        return nullptr;
+    }
+    const bool connected = s->WaitFor(
+        [](const PulseStream& p) { return p.lib.ContextState(p.context) == PA_CONTEXT_READY; },
+        [](const PulseStream& p) { return !PA_CONTEXT_IS_GOOD(p.lib.ContextState(p.context)); }, timeout);
+    if (connected) {
+        const pa_sample_spec spec{std::endian::native == std::endian::little ? PA_SAMPLE_S16LE : PA_SAMPLE_S16BE, rate,
+            channels};
+        s->stream = lib->StreamNew(s->context, appName, &spec, nullptr);
+    }
+    bool ready = false;
+    if (s->stream) {
+        lib->StreamSetStateCallback(s->stream, streamChanged, s.get());
+        // The server keeps 256 frames ahead of the output, about 12 ms at
+        // the sounds' rate: a key is heard at once. The stream starts with
+        // the first frame, since a sound is written whole.
+        const std::uint32_t frame = 2u * channels;
+        pa_buffer_attr buffer{};
+        buffer.maxlength = static_cast<std::uint32_t>(-1);
+        buffer.tlength = 256 * frame;
+        buffer.prebuf = frame;
+        buffer.minreq = static_cast<std::uint32_t>(-1);
+        buffer.fragsize = static_cast<std::uint32_t>(-1);
+        ready = lib->StreamConnectPlayback(s->stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) == 0
+            && s->WaitFor([](const PulseStream& p) { return p.lib.StreamState(p.stream) == PA_STREAM_READY; },
+                [](const PulseStream& p) { return !PA_STREAM_IS_GOOD(p.lib.StreamState(p.stream)); }, timeout);
+    }
+    lib->Unlock(s->loop);
+    return ready ? std::move(s) : nullptr;
+}
+
+bool PulseStream::WaitFor(bool (*ready)(const PulseStream&), bool (*failed)(const PulseStream&),
+    std::chrono::milliseconds timeout)
+{
+    timedOut = false;
+    const auto expired = [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+        auto* stream = static_cast<PulseStream*>(self);
+        stream->timedOut = true;
+        Wake(stream->loop, stream->lib);
+    };
+    const auto usec = static_cast<pa_usec_t>(std::chrono::duration_cast<std::chrono::microseconds>(timeout).count());
+    pa_time_event* timer = lib.ContextTimer(context, lib.Now() + usec, expired, this);
+    while (!ready(*this) && !failed(*this) && !timedOut)
+        lib.Wait(loop);
+    if (timer)
+        lib.MainloopApi(loop)->time_free(timer);
+    return ready(*this);
+}
+
+PulseStream::~PulseStream()
+{
+    if (!loop)
+        return;
+    // Nothing runs on libpulse's thread any more while the rest is let go.
+    lib.MainloopStop(loop);
+    if (drain) {
+        lib.OperationCancel(drain);
+        lib.OperationUnref(drain);
+    }
+    if (stream) {
+        lib.StreamDisconnect(stream);
+        lib.StreamUnref(stream);
+    }
+    if (context) {
+        lib.ContextDisconnect(context);
+        lib.ContextUnref(context);
+    }
+    lib.MainloopFree(loop);
+}
+
+bool PulseStream::Play(const void* samples, std::size_t bytes, bool tellEnd)
+{
+    lib.Lock(loop);
+    bool played = lib.ContextState(context) == PA_CONTEXT_READY && lib.StreamState(stream) == PA_STREAM_READY;
+    if (played) {
+        if (drain) {
+            lib.OperationCancel(drain);
+            lib.OperationUnref(drain);
+            drain = nullptr;
+        }
+        if (pa_operation* flush = lib.StreamFlush(stream, nullptr, nullptr))
+            lib.OperationUnref(flush);
+        // Copied by libpulse; the server keeps what lies past its target length.
+        played = lib.StreamWrite(stream, samples, bytes, nullptr, 0, PA_SEEK_RELATIVE) == 0;
+        if (played && tellEnd)
+            drain = lib.StreamDrain(stream, nullptr, nullptr);
+    }
+    lib.Unlock(loop);
+    return played;
+}
+
+bool PulseStream::Draining()
+{
+    lib.Lock(loop);
+    const bool draining = drain && lib.OperationState(drain) == PA_OPERATION_RUNNING;
+    lib.Unlock(loop);
+    return draining;
+}
+
+bool PulseStream::Gone()
+{
+    lib.Lock(loop);
+    const bool gone = lib.ContextState(context) != PA_CONTEXT_READY || lib.StreamState(stream) != PA_STREAM_READY;
+    lib.Unlock(loop);
+    return gone;
+}
