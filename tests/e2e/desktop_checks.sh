@@ -5,6 +5,9 @@ has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
 # The icon's pictures run long: grep reads them all, since a grep -q that
 # stopped early would end xprop by SIGPIPE and fail the pipeline.
 has_icon() { xprop -id "$1" _NET_WM_ICON | grep -F "Icon (48 x 48)" >/dev/null; }
+# control_windows <window>: the X windows inside it, but for the one Qt keeps
+# there for the time of the user's last input.
+control_windows() { xwininfo -children -id "$1" | awk '/^ +0x/ && !/User Time Window/'; }
 fixed_size() {
     local hints smallest largest
     hints=$(xprop -id "$1" WM_NORMAL_HINTS)
@@ -184,6 +187,10 @@ desktop_checks() {
     fi
     xdotool key Escape
     check "$wm: Escape closes it and the main window has the keys again" wait_focus "$main" 10
+    # A control with an X window of its own is painted and flushed apart,
+    # at every key; the dialogs owned by the main window must not cause that.
+    check "$wm: after its dialogs the main window has no X windows for its controls" \
+        equals "$(control_windows "$main")" ""
     xdotool windowmove "$main" 100 500
     check "$wm: dragged down over the keyboard strip, the main window goes back above it" \
         wait_for 10 above_strip "$main" "$keyboard"

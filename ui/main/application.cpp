@@ -168,6 +168,11 @@ int RunTrainer(int argc, char* argv[])
     // such buffer was freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     PreferX11();
+    // The dialogs make their X windows early, for the hints they give the
+    // window manager; Qt would then make every control of the main window
+    // they belong to an X window of its own, painted before the name dialog
+    // and flushed one by one at every key.
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     auto app = [&] {
         DisplayFailureReport noDisplay;
         return std::make_unique<TApplication>(argc, argv);
