@@ -628,7 +628,11 @@ void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
         if (!dirty.intersects(Reach(item.area)))
             continue;
         switch (item.kind) {
-        case Kind::TrainingOver: painter.drawImage(item.at, TrainingOverPicture()); break;
+        case Kind::TrainingOver: {
+            const QImage& picture = TrainingOverPicture();
+            painter.drawImage(item.at + trainingOverOffset, picture);
+            break;
+        }
         case Kind::BigLetter: DrawBigLetter(painter, item.text, item.at.x()); break;
         case Kind::Cell:
             DrawLetterCell(painter, item.text, item.current ? QColor(Qt::white) : NormalCellColour, item.at.x(),
@@ -644,8 +648,13 @@ void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
 
 const QImage& TForm1::TrainingOverPicture() const
 {
-    if (trainingOverPicture.isNull())
-        trainingOverPicture = WithTransparentColour(MakeTrainingOverPicture());
+    if (trainingOverPicture.isNull()) {
+        // Only the part that is not transparent is kept: the rest draws nothing.
+        const QImage whole = WithTransparentColour(MakeTrainingOverPicture());
+        const QRect kept = OpaqueArea(whole);
+        trainingOverPicture = whole.copy(kept);
+        trainingOverOffset = kept.topLeft();
+    }
     return trainingOverPicture;
 }
 

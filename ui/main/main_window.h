@@ -177,6 +177,7 @@ private:
     QFont CellSymbolFont;
     QFont BigSymbolFont;
     mutable QImage trainingOverPicture;  // its transparent colour already left out; made once
+    mutable QPoint trainingOverOffset;   // of what is kept of it, from its top left
     mutable std::array<std::optional<Glyph>, 256> cellGlyphs;  // by byte, measured on first use
 
     // What the last repaint put on the screen, so that the next one paints

@@ -19,13 +19,24 @@ constexpr int WordsWidth = 292;  // the yellow spans about x 106 .. 399
 QImage WordsMask()
 {
     const std::array<QString, 2> lines = {QStringLiteral("Тренировка"), QStringLiteral("закончена")};
+    // The largest size from 9 to 56 pixels at which both lines fit, found by
+    // halving, since the words grow with the size: every size tried leaves a
+    // font engine in Qt's cache, some 10 KiB each.
     QFont font = MakeFont(Face::Tahoma, 56, true);
-    for (int size = 56; size > 8; --size) {
+    const auto fits = [&](int size) {
         font.setPixelSize(size);
         const QFontMetrics metrics(font);
-        if (metrics.horizontalAdvance(lines[0]) <= WordsWidth && metrics.horizontalAdvance(lines[1]) <= WordsWidth)
-            break;
+        return metrics.horizontalAdvance(lines[0]) <= WordsWidth && metrics.horizontalAdvance(lines[1]) <= WordsWidth;
+    };
+    int smallest = 9, largest = 56;
+    while (smallest < largest) {
+        const int middle = (smallest + largest + 1) / 2;
+        if (fits(middle))
+            smallest = middle;
+        else
+            largest = middle - 1;
     }
+    font.setPixelSize(smallest);
     QImage mask(PictureWidth, PictureHeight, QImage::Format_RGB32);
     mask.fill(Qt::black);
     QPainter painter(&mask);
@@ -114,4 +125,20 @@ QImage WithTransparentColour(const QImage& picture)
                 row[x] = 0;
     }
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QRect OpaqueArea(const QImage& picture)
+{
+    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
 }

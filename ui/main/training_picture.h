@@ -13,3 +13,7 @@ QImage MakeTrainingOverPicture();
 // The picture with every pixel of its bottom-left pixel's colour left out,
 // so that the window colour shows through there.
 QImage WithTransparentColour(const QImage& picture);
+
+// The smallest rectangle that holds every pixel of `picture` that is not
+// wholly transparent; one pixel at the corner when there is none.
+QRect OpaqueArea(const QImage& picture);

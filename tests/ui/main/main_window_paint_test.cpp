@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -177,6 +179,30 @@ TEST(TrainingOverPicture, YellowWordsOnPureBlack)
                                                          << "x" << yellow.height();
     EXPECT_GT(yellow.width(), 250);
     EXPECT_GT(yellow.height(), 70) << "two lines";
+}
+
+// What is kept of the picture: every pixel that draws anything, the faintest
+// glow included.
+TEST(TrainingOverPicture, OpaqueAreaHoldsEveryPixelThatIsNotTransparent)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QPoint, int>> pixels;  // where, alpha
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"all transparent", {}, QRect(0, 0, 1, 1)},
+        {"one pixel", {{{7, 3}, 255}}, QRect(7, 3, 1, 1)},
+        {"far corners", {{{2, 9}, 255}, {{18, 1}, 255}}, QRect(QPoint(2, 1), QPoint(18, 9))},
+        {"a faint glow", {{{0, 0}, 1}, {{4, 4}, 255}}, QRect(0, 0, 5, 5)},
+    };
+    for (const Case& c : cases) {
+        QImage image(20, 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        for (const auto& [at, alpha] : c.pixels)
+            image.setPixel(at, qRgba(alpha, 0, 0, alpha));
+        EXPECT_EQ(OpaqueArea(image), c.expected) << c.what;
+    }
 }
 
 class PicturePlacementTest : public MainWindowTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
