@@ -93,7 +93,11 @@ int main(int argc, char* argv[])
         Sound sound(SoundClock::System(), Sound::kSystemLibrary, 100ms);
         const int idle = Threads(), idleSockets = Sockets();
         sound.Play(SoundId::MsgType);
-        std::this_thread::sleep_for(50ms);
+        // The output opens on the sound thread, later on a loaded machine;
+        // the silent driver opens none, and is given a second.
+        for (const auto giveUp = std::chrono::steady_clock::now() + 1s;
+             Threads() == idle && std::chrono::steady_clock::now() < giveUp;)
+            std::this_thread::sleep_for(5ms);
         std::printf("threads while playing: %+d, sockets %+d\n", Threads() - idle, Sockets() - idleSockets);
         const bool rested = WaitFor(Threads, idle, 10s) && WaitFor(Sockets, idleSockets, 10s);
         std::printf("rested: %s\n", rested ? "yes" : "no");
