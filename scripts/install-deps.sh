@@ -9,8 +9,9 @@ packages=(
   # sound: libpulse and libsndfile where a sound server runs, SDL2 where none
   # does (all three loaded at run time; their headers only)
   libpulse-dev libsndfile1-dev libsdl2-dev
-  # window-manager hints Qt has no words for
-  libxcb1-dev
+  # window-manager hints Qt has no words for, and the X Input extension's
+  # click events (its header only)
+  libxcb1-dev libxcb-xinput-dev
   # the training history (History.db) and its statistics window's charts
   # (Qt Charts' CMake package needs Qt OpenGL's)
   libsqlite3-dev qt6-charts-dev libqt6opengl6-dev

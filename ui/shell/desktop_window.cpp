@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -305,14 +306,9 @@ private:
         if (type != XCB_GE_GENERIC || InputExtension() < 0)
             return XCB_WINDOW_NONE;
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-        constexpr std::uint16_t XIButtonPress = 4;
-        if (generic->extension != inputExtension || generic->event_type != XIButtonPress)
+        if (generic->extension != inputExtension || generic->event_type != XCB_INPUT_BUTTON_PRESS)
             return XCB_WINDOW_NONE;
-        // The device event's window stands at byte 24, within the 32 bytes
-        // every event has.
-        xcb_window_t window = XCB_WINDOW_NONE;
-        std::memcpy(&window, reinterpret_cast<const char*>(event) + 24, sizeof window);
-        return window;
+        return reinterpret_cast<const xcb_input_button_press_event_t*>(event)->event;
     }
 
     // The major opcode of the X Input extension, or -1 without it.
