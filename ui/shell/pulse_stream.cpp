@@ -136,9 +136,9 @@ std::unique_ptr<PulseStream> PulseStream::Open(const char* appName, std::uint32_
         [](const PulseStream& p) { return p.lib.ContextState(p.context) == PA_CONTEXT_READY; },
         [](const PulseStream& p) { return !PA_CONTEXT_IS_GOOD(p.lib.ContextState(p.context)); }, timeout);
     if (connected) {
-        const pa_sample_spec spec{std::endian::native == std::endian::little ? PA_SAMPLE_S16LE : PA_SAMPLE_S16BE, rate,
+        const pa_sample_spec samples{std::endian::native == std::endian::little ? PA_SAMPLE_S16LE : PA_SAMPLE_S16BE, rate,
             channels};
-        s->stream = lib->StreamNew(s->context, appName, &spec, nullptr);
+        s->stream = lib->StreamNew(s->context, appName, &samples, nullptr);
     }
     bool ready = false;
     if (s->stream) {

@@ -183,16 +183,17 @@ std::optional<Clip> LoadClipWithSoundFiles(const SoundFileLibrary& lib, const ch
 // Where SDL plays, it reads the files too, into 16-bit samples.
 std::optional<Clip> LoadClipWithLibrary(const AudioLibrary& lib, const char* file)
 {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec fileFormat;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!lib.LoadWAV_RW(lib.RWFromFile(file, "rb"), 1, &spec, &data, &bytes))
+    if (!lib.LoadWAV_RW(lib.RWFromFile(file, "rb"), 1, &fileFormat, &data, &bytes))
         return std::nullopt;
     Clip clip;
-    clip.rate = spec.freq;
-    clip.channels = spec.channels;
+    clip.rate = fileFormat.freq;
+    clip.channels = fileFormat.channels;
     SDL_AudioCVT cvt;
-    int conversion = lib.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kFormat, spec.channels, spec.freq);
+    int conversion = lib.BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq, kFormat,
+        fileFormat.channels, fileFormat.freq);
     if (conversion == 0) {
         clip.samples.assign(data, data + bytes);
     } else if (conversion > 0) {
