@@ -7,13 +7,12 @@
 #include <stdexcept>
 
 namespace {
-constexpr std::size_t kLineLength = 32;
 
 // Room for the error marker too, so that planting it never reallocates.
 Text EmptyLine()
 {
     Text line;
-    line.reserve(kLineLength + 1);
+    line.reserve(PracticeLineLength + 1);
     return line;
 }
 }  // namespace
@@ -67,10 +66,10 @@ Text LineGenerator::FrequentSequencesLine()
         // Only the first 32 characters survive the cut below, so a long
         // sequence is not copied whole.
         const std::string_view sequence = sequences[static_cast<std::size_t>(index)];
-        line.append(sequence.substr(0, kLineLength + 1 - line.size()));
+        line.append(sequence.substr(0, PracticeLineLength + 1 - line.size()));
         line += ' ';
     }
-    line.resize(kLineLength, ' ');
+    line.resize(PracticeLineLength, ' ');
     return line;
 }
 
@@ -78,7 +77,7 @@ Text LineGenerator::NewLettersDrill(int letterCount)
 {
     const Text pool = Text(" ") + LevelLetters[letterCount - 2] + LevelLetters[letterCount - 1];
     Text line = EmptyLine();
-    for (std::size_t i = 0; i < kLineLength; ++i)
+    for (std::size_t i = 0; i < PracticeLineLength; ++i)
         line += pool[static_cast<std::size_t>(random.RandomBelow(3))];
     return line;
 }
@@ -88,7 +87,7 @@ Text LineGenerator::MixedLine(int letterCount)
     Text line = EmptyLine();
     std::int32_t wordEnd = random.NextRandom() % 7 + 1;
     std::int32_t run = 0;
-    for (std::size_t i = 0; i < kLineLength; ++i) {
+    for (std::size_t i = 0; i < PracticeLineLength; ++i) {
         ++run;
         if (run < wordEnd) {
             line += MixedLetter(letterCount);
@@ -106,7 +105,7 @@ Text LineGenerator::MixedLine(int letterCount)
 Text LineGenerator::WeightedFirstLevelLine()
 {
     Text line = EmptyLine();
-    for (std::size_t i = 0; i < kLineLength; ++i)
+    for (std::size_t i = 0; i < PracticeLineLength; ++i)
         line += MixedLetter(3);
     return line;
 }

@@ -13,6 +13,9 @@
 // uses the first n * 2 + 1 characters.
 extern const Text LevelLetters;
 
+// The length of a generated line: the practice line's 32 cells.
+constexpr std::size_t PracticeLineLength = 32;
+
 inline int LetterCountOfLevel(int level) { return level * 2 + 1; }
 
 // How often each of the 32 letters of LevelLetters (after the space, in

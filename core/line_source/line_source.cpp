@@ -1,0 +1,3 @@
+#include "core/line_source/line_source.h"
+
+LineSource::~LineSource() = default;
