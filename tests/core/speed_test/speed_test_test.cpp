@@ -146,72 +146,39 @@ TEST(CountdownTextTest, ShowsMinutesAndTwoDigitsOfSeconds)
     EXPECT_EQ(CountdownText(-3), "0:00");
 }
 
-// The rules judge the keys of a line and the test is handed their JudgedKey
-// steps at a fixed clock, as the window does.
-class SpeedTestRunTest : public ::testing::Test {
-protected:
-    SpeedTestRunTest() : generator(random, {W("ст")}), trainer(generator) {}
+// A JudgedKey step as the rules report it: a marker's Backspace is asked
+// for as Backspace.
+Effect Judged(const char* expectedUtf8, const char* typedUtf8)
+{
+    Effect effect{Effect::Kind::JudgedKey};
+    effect.expected = static_cast<unsigned char>(W(expectedUtf8).at(0));
+    effect.typed = static_cast<unsigned char>(W(typedUtf8).at(0));
+    effect.correct = effect.expected == effect.typed;
+    return effect;
+}
 
-    void Place(const char* utf8)
-    {
-        trainer.State().PracticeLine = W(utf8);
-        trainer.State().CursorPos = 1;
-    }
-    // One key at `ms`; false when the test took it no more.
-    bool Press(SpeedTestRun& run, const char* utf8, std::int64_t ms)
-    {
-        bool counted = true;
-        for (const Effect& effect : trainer.FormKeyPress(static_cast<unsigned char>(W(utf8).at(0)), options)) {
-            if (effect.kind == Effect::Kind::JudgedKey)
-                counted = run.Judged(effect, ms);
-            if (effect.IsCarriedByTrainer())
-                trainer.Carry(effect, options);
-        }
-        return counted;
-    }
-
-    Random random;
-    LineGenerator generator;
-    Trainer trainer;
-    Options options = TestOptions(Options{true, false});
-};
-
-TEST_F(SpeedTestRunTest, WithCorrectionOnOneSlipIsOneErrorAndItsBackspaceACorrection)
+TEST(SpeedTestRunTest, CountsASlipAsAnErrorAndTheBackspaceThatErasesItsMarkerAsACorrection)
 {
     SpeedTestRun run(1, Material::Words);
-    Place("мама мыла");
-    EXPECT_TRUE(Press(run, "м", 1000));
-    EXPECT_TRUE(Press(run, "о", 1300));   // wrong: the marker
-    EXPECT_TRUE(Press(run, "а", 1500));   // meets the marker: not judged at all
-    EXPECT_TRUE(Press(run, "\b", 1700));  // erases it
-    EXPECT_TRUE(Press(run, "а", 1900));
-    EXPECT_TRUE(Press(run, "\b", 2100));  // a Backspace with no marker is a wrong key
+    EXPECT_TRUE(run.Judged(Judged("м", "м"), 1000));
+    EXPECT_TRUE(run.Judged(Judged("а", "о"), 1300));    // wrong: the marker
+    EXPECT_TRUE(run.Judged(Judged("\b", "\b"), 1700));  // erases it
+    EXPECT_TRUE(run.Judged(Judged("а", "а"), 1900));
+    EXPECT_TRUE(run.Judged(Judged("м", "\b"), 2100));   // a Backspace with no marker is a wrong key
     EXPECT_EQ(run.Keys().size(), 5u);
     EXPECT_EQ(run.Score().counts, (TestCounts{2, 2, 1}));
     EXPECT_EQ(run.Keys().front().ms, 0) << "the clock starts at the first key";
     EXPECT_EQ(run.Keys().back().ms, 1100);
 }
 
-TEST_F(SpeedTestRunTest, NoErrorLimitEndsATest)
-{
-    SpeedTestRun run(1, Material::Text);
-    options.errorCorrection = false;
-    Place("а");
-    for (int i = 0; i < ErrorLimit + 5; ++i)
-        Press(run, "о", i * 10);
-    EXPECT_FALSE(trainer.State().TrainingOver);
-    EXPECT_EQ(run.Score().counts.errors, ErrorLimit + 5);
-}
-
-TEST_F(SpeedTestRunTest, TheTimeCountsDownFromTheFirstKeyAndKeysAfterItDoNotCount)
+TEST(SpeedTestRunTest, TheTimeCountsDownFromTheFirstKeyAndKeysAfterItDoNotCount)
 {
     SpeedTestRun run(1, Material::Words);
-    Place("абвгд");
     EXPECT_EQ(run.SecondsLeft(5000), 60) << "waiting for the first key";
     EXPECT_FALSE(run.MsToNextChange(5000));
     EXPECT_FALSE(run.TimeUp(1'000'000));
 
-    Press(run, "а", 10'000);
+    run.Judged(Judged("а", "а"), 10'000);
     EXPECT_EQ(run.SecondsLeft(10'000), 60);
     EXPECT_EQ(run.SecondsLeft(10'001), 60);
     EXPECT_EQ(run.MsToNextChange(10'001), 999);
@@ -219,11 +186,11 @@ TEST_F(SpeedTestRunTest, TheTimeCountsDownFromTheFirstKeyAndKeysAfterItDoNotCoun
     EXPECT_EQ(run.MsToNextChange(11'000), 1000);
     EXPECT_EQ(run.SecondsLeft(69'999), 1);
     EXPECT_FALSE(run.TimeUp(69'999));
-    EXPECT_TRUE(Press(run, "б", 69'999));
+    EXPECT_TRUE(run.Judged(Judged("б", "б"), 69'999));
     EXPECT_EQ(run.SecondsLeft(70'000), 0);
     EXPECT_TRUE(run.TimeUp(70'000));
     EXPECT_EQ(run.MsToNextChange(70'000), 0);
-    EXPECT_FALSE(Press(run, "в", 70'000));
+    EXPECT_FALSE(run.Judged(Judged("в", "в"), 70'000));
     EXPECT_EQ(run.Score().counts, (TestCounts{2, 0, 0}));
     EXPECT_EQ(run.Series().size(), 6u);
 }
@@ -236,6 +203,7 @@ TEST(SpeedTestRunLengthTest, OnlyTheFourLengthsAreTests)
     EXPECT_THROW(SpeedTestRun(0, Material::Words), std::invalid_argument);
 }
 
+// No error limit: the rules never end a test.
 TEST(TestOptionsTest, KeepTheLearnersOptionsWithoutTheErrorLimit)
 {
     const Options options = TestOptions(Options{true, true});
