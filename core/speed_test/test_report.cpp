@@ -60,7 +60,7 @@ Text MaterialText(Material material, const Text& title)
 
 Text RuleText(const NetRule& rule)
 {
-    return W(rule.nameUtf8) + W(": минус ") + IntToStr(rule.strokesPerError) + W(" знаков за каждую ошибку");
+    return W(rule.nameUtf8) + W(" — минус ") + IntToStr(rule.strokesPerError) + W(" знаков за каждую ошибку");
 }
 
 std::vector<ReportLine> ReportHeading(const TestReport& report)
@@ -83,7 +83,7 @@ std::vector<ReportLine> ReportFigures(const TestReport& report)
         {W("Исправления"), IntToStr(score.counts.corrections)},
         {W("Точность"), AccuracyText(score.accuracyTenths)},
         {W("Чистая скорость"), PerMinute(score.netPerMinute)},
-        {W("Правило"), RuleText()},
+        {W("Правило подсчёта"), RuleText()},
     };
 }
 

@@ -34,7 +34,7 @@ Text ShownTime(const std::string& startedAt);
 Text AccuracyText(const std::optional<std::int32_t>& tenths);
 // "слова", "текст «Мцыри»".
 Text MaterialText(Material material, const Text& title);
-// "экзаменационное правило: минус 10 знаков за каждую ошибку".
+// "экзаменационное — минус 10 знаков за каждую ошибку".
 Text RuleText(const NetRule& rule = ExaminationRule);
 
 // The test's own figures, in the order they are shown.

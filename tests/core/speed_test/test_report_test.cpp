@@ -28,7 +28,7 @@ TEST(TestReportTest, WordsTheFiguresOfATest)
     EXPECT_EQ(Utf8(ReportFigures(report)),
               "Скорость без вычетов: 100 зн/мин\nНабрано знаков: 301\nОшибки: 2\nИсправления: 1\n"
               "Точность: 99,3 %\nЧистая скорость: 93 зн/мин\n"
-              "Правило: экзаменационное правило: минус 10 знаков за каждую ошибку\n");
+              "Правило подсчёта: экзаменационное — минус 10 знаков за каждую ошибку\n");
 }
 
 TEST(TestReportTest, NamesTheEarlierTestsWithTheirCount)
