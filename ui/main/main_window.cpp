@@ -11,6 +11,7 @@
 #include "ui/select_level/select_level_dialog.h"
 #include "ui/shell/fixed_dialog.h"
 #include "ui/shell/fonts.h"
+#include "ui/shell/key_event.h"
 #include "ui/shell/keyboard_menu.h"
 #include "ui/shell/qt_text.h"
 #include "ui/shell/sound.h"
@@ -446,7 +447,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (keyHints.KeyJudged(*key, press.modifiers.testFlag(Qt::ShiftModifier), AskedCharacter(trainer->State())))
+    if (keyHints.KeyJudged(*key, press.shift, AskedCharacter(trainer->State())))
         ShowHints();
     Perform(trainer->FormKeyPress(*key, CurrentOptions()));
 }
