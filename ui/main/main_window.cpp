@@ -14,7 +14,7 @@
 #include "ui/shell/key_event.h"
 #include "ui/shell/keyboard_menu.h"
 #include "ui/shell/qt_text.h"
-#include "ui/shell/sound.h"
+#include "platform/sound/sound.h"
 #include "ui/shell/trainer_style.h"
 
 #include <QAction>
