@@ -376,10 +376,7 @@ void TStatisticsWindow::SaveCsv()
 {
     if (!store)
         return;
-    // A name is no path: a slash in it would pick another folder.
-    QString name = ToQString(user);
-    name.replace(u'/', u'_');
-    const QString suggested = QStringLiteral("Статистика %1.csv").arg(name);
+    const QString suggested = QString::fromStdString(history::CsvFileName(user));
     const QString file = savePrompt ? savePrompt(this, suggested)
                                     : QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить как CSV"),
                                                                    suggested, QStringLiteral("CSV (*.csv)"));

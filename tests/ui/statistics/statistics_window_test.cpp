@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -345,6 +347,46 @@ TEST_F(StatisticsWindowTest, CsvIsSavedWhereTheUserSaysAndAFailureIsShown)
     EXPECT_TRUE(shown.startsWith("Не удалось сохранить файл " + QString::fromStdString(dir.Path()) + "/taken.csv: "))
         << shown.toStdString();
     EXPECT_TRUE(std::filesystem::is_directory("taken.csv"));
+}
+
+}  // namespace
+
+namespace {
+
+// The name the window suggests, taken as it stands by Qt's own save dialog:
+// one file of that name, and the dialog willing to save it. A name in quotes
+// was read as another file, a name past 255 bytes greyed out "Сохранить".
+TEST_F(StatisticsWindowTest, TheSuggestedCsvNameIsSavedAsOneFileByQtsDialog)
+{
+    const std::string longName(150, '\xC6');  // ЖЖЖ…, 300 bytes in UTF-8
+    for (const Text& user : {W("Иванов, \"Ваня\""), Text(longName), W("a/b\tc?*[x]"), W("\"Ваня\" \"Петя\"")}) {
+        SCOPED_TRACE(cp1251::ToUtf8(user));
+        {
+            HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+            TrainingRecord training = Training(1, 100, 0);
+            training.user = user;
+            store.Add(training);
+        }
+        TStatisticsWindow window(keyboard, HistoryFileName, user, Now);
+        QString suggested;
+        window.SetSavePrompt([&](QWidget*, const QString& name) {
+            suggested = name;
+            return QString();
+        });
+        window.SaveCsv();
+        ASSERT_FALSE(suggested.isEmpty());
+        EXPECT_TRUE(suggested.endsWith(QStringLiteral(".csv")));
+
+        QFileDialog dialog(nullptr, QStringLiteral("Сохранить как CSV"), suggested, QStringLiteral("CSV (*.csv)"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.show();
+        QApplication::processEvents();
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Save)->isEnabled());
+        EXPECT_EQ(dialog.selectedFiles().join(u'|').toStdString(), dir.Path() + '/' + suggested.toStdString());
+    }
 }
 
 }  // namespace
