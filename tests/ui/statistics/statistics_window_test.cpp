@@ -5,6 +5,7 @@
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/statistics/key_heat_map.h"
 #include "ui/statistics/statistics_window.h"
+#include "wait_until_read.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,9 +60,11 @@ TrainingRecord Training(int days, std::int64_t speed, int wrong, int oMs = 100)
 
 class StatisticsWindowTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TStatisticsWindow> Open()
+    std::unique_ptr<TStatisticsWindow> Open(const Text& user = W("Тюлимон"))
     {
-        return std::make_unique<TStatisticsWindow>(keyboard, HistoryFileName, W("Тюлимон"), Now);
+        auto window = std::make_unique<TStatisticsWindow>(keyboard, HistoryFileName, user, Now);
+        WaitUntilRead(*window);
+        return window;
     }
     int Points(const TStatisticsWindow& window)
     {
@@ -299,8 +302,7 @@ TEST_F(StatisticsWindowTest, NothingOverlapsAtTheLeastSizeWhichFitsASmallScreen)
     EXPECT_LE(window->width(), 1000);
     EXPECT_LE(window->height(), 700);
     // Nor does a long name widen it.
-    TStatisticsWindow longName(keyboard, HistoryFileName, Text(200, '\xC6'), Now);
-    EXPECT_EQ(longName.minimumWidth(), window->minimumWidth());
+    EXPECT_EQ(Open(Text(200, '\xC6'))->minimumWidth(), window->minimumWidth());
 
     const QList<QWidget*> parts = {window->PeriodBox,     window->Chart,       window->Keys,
                                    window->KeyLegend,     window->ConfusionList, window->TotalsLabel,
@@ -367,7 +369,8 @@ TEST_F(StatisticsWindowTest, TheSuggestedCsvNameIsSavedAsOneFileByQtsDialog)
             training.user = user;
             store.Add(training);
         }
-        TStatisticsWindow window(keyboard, HistoryFileName, user, Now);
+        auto opened = Open(user);
+        TStatisticsWindow& window = *opened;
         QString suggested;
         window.SetSavePrompt([&](QWidget*, const QString& name) {
             suggested = name;
