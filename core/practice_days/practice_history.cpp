@@ -27,3 +27,19 @@ std::optional<std::int32_t> GoalFromSetting(const std::optional<std::string>& va
 }
 
 }  // namespace practice_days
+
+namespace practice_days {
+
+std::int64_t StoredSecondsOn(const history::HistoryStore& store, const Text& user, Day day)
+{
+    // The stored start begins with its local date: a range of the index on
+    // (user, started_at), whatever offset follows.
+    history::Statement query(store,
+                             "SELECT total(seconds) FROM trainings WHERE user = ?1"
+                             " AND started_at >= ?2 AND started_at < ?3");
+    query.Bind(1, cp1251::ToUtf8(user)).Bind(2, IsoDate(day)).Bind(3, IsoDate(day + std::chrono::days{1}));
+    query.Step();
+    return query.Int(0);
+}
+
+}  // namespace practice_days

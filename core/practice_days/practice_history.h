@@ -22,3 +22,11 @@ inline constexpr std::int32_t LongestGoalMinutes = 24 * 60;
 std::optional<std::int32_t> GoalFromSetting(const std::optional<std::string>& value);
 
 }  // namespace practice_days
+
+namespace practice_days {
+
+// The seconds of the user's trainings that started on `day`, by the local
+// date stored with each start. Throws history::HistoryError.
+std::int64_t StoredSecondsOn(const history::HistoryStore& store, const Text& user, Day day);
+
+}  // namespace practice_days
