@@ -1,5 +1,6 @@
 // stukotei_bench [rules [KEYS]] [keystroke [KEYS]] [inputs [MEGABYTES [RECORD_LINES]]] [weak [LEARNERS]] [weakhistory [KEYSTROKES]]
-//                [statistics [TRAININGS [KEYSTROKES]]] [integrity [MEGABYTES]]
+//                [statistics [TRAININGS [KEYSTROKES]]] [calendar [YEARS [PER_DAY]]]
+//                [integrity [MEGABYTES]]
 // With no arguments, both with their defaults.
 #include "bench/bench.h"
 
@@ -67,6 +68,9 @@ int main(int argc, char* argv[])
         } else if (std::strcmp(argv[i], "integrity") == 0) {
             failures += IntegrityBenchmark(number(i + 1, 300));
             ran = true;
+        } else if (std::strcmp(argv[i], "calendar") == 0) {
+            failures += CalendarBenchmark(static_cast<int>(number(i + 1, 10)), static_cast<int>(number(i + 2, 3)));
+            ran = true;
         } else if (std::strcmp(argv[i], "inputs") == 0) {
             failures += LargeInputsBenchmark(number(i + 1, 50), static_cast<int>(number(i + 2, 1000000)));
             ran = true;
@@ -80,6 +84,7 @@ int main(int argc, char* argv[])
         failures += WeakLettersBenchmark(20);
         failures += WeakLettersHistoryBenchmark(5000000);
         failures += StatisticsBenchmark(10000, 5000000, STUKOTEI_MODULE_DIR);
+        failures += CalendarBenchmark(10, 3);
     }
     return failures == 0 ? 0 : 1;
 }
