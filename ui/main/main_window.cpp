@@ -8,6 +8,7 @@
 #include "ui/main/name_dialog.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
+#include "ui/shell/key_event.h"
 #include "ui/shell/qt_text.h"
 
 #include <QAction>
@@ -256,8 +257,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    const bool shifted = press.modifiers.testFlag(Qt::ShiftModifier);
-    Perform(session->Key({*key, shifted ? lastShift : KeyEvent::Shift::None}));
+    Perform(session->Key({*key, press.shift ? lastShift : KeyEvent::Shift::None}));
 }
 
 // Tab is a character to be judged, not a move to the next control.

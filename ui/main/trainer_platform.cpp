@@ -4,7 +4,7 @@
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/name_dialog.h"
 #include "ui/main/statistics_opener.h"
-#include "ui/shell/sound.h"
+#include "platform/sound/sound.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
