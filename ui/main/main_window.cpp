@@ -240,9 +240,12 @@ void TForm1::showEvent(QShowEvent* event)
 // However the window is closed, the training in progress is kept.
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    Perform(session->Leave());
+    KeepTrainingInProgress();
     QMainWindow::closeEvent(event);
 }
+
+// Leaving only keeps the training, which no window shows.
+void TForm1::KeepTrainingInProgress() { Perform(session->Leave()); }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {

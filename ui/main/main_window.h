@@ -35,6 +35,13 @@ public:
     // than when the first training ends; for a moment the user is busy.
     void PrepareTrainingOverPicture() { lineView->PrepareTrainingOverPicture(); }
 
+    // Hands the training in progress to the history writer, as leaving the
+    // program does; touches no window, so that it may run once the display
+    // is gone.
+    void KeepTrainingInProgress();
+    // Waits at most `limit` for the trainings ended so far to be in History.db.
+    bool FlushHistory(std::chrono::milliseconds limit) { return platform.WaitForHistory(limit); }
+
     // For tests: the session behind the window, and its steps carried out
     // as if they had come from an event.
     TrainingSession& Session() { return *session; }
