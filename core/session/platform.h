@@ -6,6 +6,8 @@
 #include "core/adaptive/letter_weights.h"
 #include "core/history/history_store.h"
 #include "core/history/training_log.h"
+#include "core/practice_days/practice_days.h"
+#include "core/speed_test/speed_test.h"
 #include "core/training/sound_id.h"
 
 #include <chrono>
@@ -16,6 +18,13 @@
 // written, so that what it reads counts them; they usually take a few
 // milliseconds.
 inline constexpr std::chrono::milliseconds WaitForEndedTrainings{1000};
+
+// A user's daily goal and what they practised on one day, as History.db keeps them.
+struct DailyPractice {
+    std::int32_t goalMinutes = 0;  // 0: none
+    practice_days::Day day{};
+    std::int64_t seconds = 0;      // of the trainings that started on `day`
+};
 
 class TrainingPlatform {
 public:
@@ -38,6 +47,15 @@ public:
     // up the caller, after the trainings ended so far are written. The
     // answer may hold the history's error instead.
     virtual std::future<std::vector<LetterTally>> ReadLetterTallies(const Text& user) = 0;
+
+    // The user's earlier speed tests, oldest first, read like the tallies;
+    // none by default.
+    virtual std::future<std::vector<speed_test::StoredTest>> ReadTests(const Text& user);
+    // The user's daily goal and the seconds they practised on `day`, read
+    // like the tallies; no goal by default.
+    virtual std::future<DailyPractice> ReadDailyPractice(const Text& user, practice_days::Day day);
+    // Keeps the user's daily goal (0: none); returns at once.
+    virtual void KeepDailyGoal(const Text& user, std::int32_t minutes);
 };
 
 // A platform that keeps nothing, plays nothing and never pauses, with the

@@ -1,5 +1,10 @@
 #include "core/session/training_session.h"
 
+#include "core/practice_days/practice_history.h"
+#include "core/speed_test/test_history.h"
+
+#include <algorithm>
+
 #include <stdexcept>
 
 const Text WeightsAwaitedCaption = cp1251::FromUtf8("Трудные буквы: история ещё читается, пока все поровну");
@@ -26,10 +31,23 @@ Options TrainingSession::RulesOptions() const
     rules.errorCorrection = options.errorCorrection;
     rules.frequentSequences = options.material.frequentSequences;
     rules.weakLetters = weights ? &*weights : nullptr;
+    // A test runs on its own material, evenly, with no error limit.
+    if (test) {
+        rules = speed_test::TestOptions(rules);
+        rules.weakLetters = nullptr;
+    }
     return rules;
 }
 
-Steps TrainingSession::Start() { return StartTraining(EndReason::NewTraining); }
+Steps TrainingSession::Start()
+{
+    Steps steps;
+    if (test)
+        CancelTest(steps);
+    for (const Step& step : StartTraining(EndReason::NewTraining))
+        steps.push_back(step);
+    return steps;
+}
 
 Steps TrainingSession::StartTraining(EndReason ending)
 {
@@ -39,7 +57,10 @@ Steps TrainingSession::StartTraining(EndReason ending)
     weightsAwaited = {};
     Steps steps;
     Carry(trainer.N3Click(RulesOptions(), ending), steps);
-    AskForWeights();
+    keepTestAs.reset();
+    trainingDay.reset();
+    if (!test)
+        AskForWeights();
     steps.push_back(BandStep());
     return steps;
 }
@@ -49,7 +70,11 @@ Steps TrainingSession::ChooseLevel(std::int32_t level)
     weights.reset();
     weightsAwaited = {};
     Steps steps;
+    if (test)
+        CancelTest(steps);
     Carry(trainer.ChooseLevel(level, RulesOptions()), steps);
+    keepTestAs.reset();
+    trainingDay.reset();
     AskForWeights();
     steps.push_back(BandStep());
     return steps;
@@ -63,6 +88,8 @@ Steps TrainingSession::ChangeOptions(const SessionOptions& next)
         steps.push_back({.kind = Step::Kind::ShowHints, .hints = hints.Shown()});
     if (next.material == before.material)
         return steps;
+    if (test)
+        CancelTest(steps);
     std::unique_ptr<LineSource> chosen = MakeLineSource(next.material, Materials{generator});
     trainer.UseSource(*chosen);
     source = std::move(chosen);
@@ -79,10 +106,25 @@ Steps TrainingSession::Key(const KeyEvent& key)
     // Weights that arrived since are taken up from the next mixed line.
     if (weightsAwaited.valid())
         TakeArrivedWeights();
+    if (test) {
+        const history::Moment now = platform.Now();
+        if (key.judged == KeyEscape) {
+            Steps steps;
+            CancelTest(steps);
+            for (const Step& step : StartTraining(EndReason::NewTraining))
+                steps.push_back(step);
+            return steps;
+        }
+        // A key after the time is up is not the test's: the test ends.
+        if (test->TimeUp(TestMs(now)))
+            return FinishTest(now);
+        keyMoment = now;
+    }
     Steps steps;
     if (hints.KeyJudged(key.judged, key.shift != KeyEvent::Shift::None, AskedCharacter(trainer.State())))
         steps.push_back({.kind = Step::Kind::ShowHints, .hints = hints.Shown()});
     Carry(trainer.FormKeyPress(key.judged, RulesOptions()), steps);
+    keyMoment.reset();
     return steps;
 }
 
@@ -91,13 +133,17 @@ Steps TrainingSession::Tick()
     Steps steps;
     if (const std::optional<TickResult> tick = trainer.Timer1Timer())
         steps.push_back({.kind = Step::Kind::ShowSpeedAndScore, .speed = tick->speed, .score = tick->score});
+    GoalSteps(steps, false);
     return steps;
 }
 
 Steps TrainingSession::Leave()
 {
     Steps steps;
+    if (test)
+        CancelTest(steps);
     Carry(trainer.Leave(EndReason::Exit), steps);
+    keepTestAs.reset();
     return steps;
 }
 
@@ -106,6 +152,10 @@ Steps TrainingSession::StorageAnswered()
     Steps steps;
     if (weightsAwaited.valid() && TakeArrivedWeights())
         steps.push_back(BandStep());
+    if (practiceAwaited.valid()) {
+        TakeArrivedPractice();
+        GoalSteps(steps, false);
+    }
     return steps;
 }
 
@@ -123,6 +173,10 @@ Steps TrainingSession::ShowAll() const
     const Text next = state.CurrentChar();
     at.nextChar = next.empty() ? 0 : static_cast<unsigned char>(next[0]);
     steps.push_back(LineStep(at, false));
+    if (test)
+        steps.push_back({.kind = Step::Kind::ShowTimeLeft, .text = timeLeft});
+    if (!goalShown.empty())
+        steps.push_back({.kind = Step::Kind::ShowGoal, .text = goalShown});
     return steps;
 }
 
@@ -151,7 +205,7 @@ bool TrainingSession::TakeArrivedWeights()
 
 Text TrainingSession::BandCaption() const
 {
-    if (!DrillsWeakLetters(options.material))
+    if (test || !DrillsWeakLetters(options.material))
         return source->Caption();
     if (weightsAwaited.valid())
         return WeightsAwaitedCaption;
@@ -194,14 +248,31 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
         case Kind::HighlightKey: step.kind = Step::Kind::LightKey; break;
         case Kind::AddResult: step.kind = Step::Kind::AddResult; break;
         case Kind::ShowRecords: step.kind = Step::Kind::ShowRecords; break;
-        case Kind::JudgedKey:
+        case Kind::JudgedKey: {
             // Kept in memory only: a key never waits for anything.
-            log.Judged(effect, effect.shown.level, RulesOptions(), platform.Now());
+            const history::Moment now = keyMoment ? *keyMoment : platform.Now();
+            if (!trainingDay)
+                trainingDay = practice_days::LocalDay(now.wall);
+            if (test) {
+                if (!test->Started())
+                    testStartedAt = history::LocalIsoTime(now.wall);
+                test->Judged(effect, TestMs(now));
+                log.Judged(effect, effect.shown.level, RulesOptions(),
+                           speed_test::TestKind(test->Seconds(), test->TestMaterial(), testSetup.textId), now);
+            } else {
+                log.Judged(effect, effect.shown.level, RulesOptions(), now);
+            }
             continue;
+        }
         case Kind::RecordTraining:
             // Handed on at once: the end of a training never waits for the disk.
-            if (auto training = log.Finish(effect, user, platform.Now()))
+            if (auto training = log.Finish(effect, user, platform.Now())) {
+                if (keepTestAs)
+                    training->kind = *std::exchange(keepTestAs, std::nullopt);
+                if (const auto day = practice_days::StartDay(training->startedAt))
+                    goal.TrainingKept(*day, training->seconds);
                 platform.KeepTraining(std::move(*training));
+            }
             continue;
         case Kind::NextLine:
             // The level may have risen, and weights may have come.
@@ -217,4 +288,177 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
         }
         steps.push_back(step);
     }
+}
+
+Steps TrainingSession::ChangeUser(const Text& name)
+{
+    user = name;
+    goal.ReadRequested();
+    goalSetWhileReading.reset();
+    practiceAwaited = platform.ReadDailyPractice(user, practice_days::LocalDay(platform.Now().wall));
+    TakeArrivedPractice();
+    Steps steps;
+    GoalSteps(steps, false);
+    return steps;
+}
+
+void TrainingSession::TakeArrivedPractice()
+{
+    if (!practiceAwaited.valid() || practiceAwaited.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    try {
+        const DailyPractice practice = practiceAwaited.get();
+        goal.SetGoal(goalSetWhileReading.value_or(practice.goalMinutes));
+        goal.StoredSeconds(practice.day, practice.seconds);
+    } catch (const std::exception&) {
+        // Without today's practice the progress is not shown; the history
+        // has its own window to say why.
+        goal.SetGoal(goalSetWhileReading.value_or(0));
+    }
+    practiceAwaited = {};
+}
+
+Steps TrainingSession::SetDailyGoal(std::int32_t minutes)
+{
+    minutes = std::clamp(minutes, 0, practice_days::LongestGoalMinutes);
+    goal.SetGoal(minutes);
+    if (practiceAwaited.valid())
+        goalSetWhileReading = minutes;
+    platform.KeepDailyGoal(user, minutes);
+    Steps steps;
+    GoalSteps(steps, true);
+    return steps;
+}
+
+void TrainingSession::GoalSteps(Steps& steps, bool always)
+{
+    // Without a goal the clock is not even read.
+    if (goal.Goal() == 0 && goalShown.empty() && !always)
+        return;
+    const history::Moment now = platform.Now();
+    const TrainingState& state = trainer.State();
+    const bool running = !state.AwaitingFirstKey && !state.TrainingOver;
+    const practice_days::GoalTracker::Shown shown = goal.At(
+        practice_days::LocalDay(now.wall), running ? trainingDay : std::nullopt, running ? state.ElapsedSeconds : 0);
+    Text progress = shown.visible ? shown.progress : Text();
+    if (always || progress != goalShown) {
+        goalShown = std::move(progress);
+        steps.push_back({.kind = Step::Kind::ShowGoal, .text = goalShown});
+    }
+    if (shown.chime) {
+        goalMessage = shown.message;
+        if (options.sound)
+            steps.push_back({.kind = Step::Kind::PlaySound, .sound = GoalChimeSound});
+        steps.push_back({.kind = Step::Kind::GoalReached, .text = goalMessage});
+    }
+}
+
+std::int64_t TrainingSession::TestMs(const history::Moment& now) const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now.steady.time_since_epoch()).count();
+}
+
+Steps TrainingSession::StartTest(const TestSetup& setup, std::unique_ptr<LineSource> material)
+{
+    // Made first: a length that is no test's throws before anything changed.
+    auto run = std::make_unique<speed_test::SpeedTestRun>(setup.minutes, setup.material);
+    Steps steps;
+    if (test)
+        CancelTest(steps);
+    weights.reset();
+    weightsAwaited = {};
+    sourceBeforeTest = std::exchange(source, std::move(material));
+    trainer.UseSource(*source);
+    test = std::move(run);
+    testSetup = setup;
+    testStartedAt.clear();
+    // Asked now: the tests before this one, ready long before it ends.
+    testsAwaited = platform.ReadTests(user);
+    for (const Step& step : StartTraining(EndReason::NewTraining))
+        steps.push_back(step);
+    timeLeft = speed_test::CountdownText(test->Seconds());
+    steps.push_back({.kind = Step::Kind::ShowTimeLeft, .text = timeLeft});
+    return steps;
+}
+
+void TrainingSession::CancelTest(Steps& steps)
+{
+    if (test->Started()) {
+        history::TrainingKind kind = speed_test::TestKind(test->Seconds(), test->TestMaterial(), testSetup.textId);
+        kind.mode = test->TestMaterial() == speed_test::Material::Words ? history::TrainingMode::Words
+                                                                        : history::TrainingMode::Text;
+        kind.testSeconds.reset();
+        keepTestAs = kind;
+    }
+    source = std::move(sourceBeforeTest);
+    trainer.UseSource(*source);
+    test.reset();
+    testsAwaited = {};
+    timeLeft.clear();
+    steps.push_back({.kind = Step::Kind::ShowTimeLeft, .text = timeLeft});
+}
+
+Steps TrainingSession::FinishTest(const history::Moment& now)
+{
+    Steps steps;
+    const speed_test::TestScore score = test->Score();
+    Effect end{Effect::Kind::RecordTraining};
+    end.reason = EndReason::TimeUp;
+    end.totals = speed_test::TestTotals(score);
+    if (auto training = log.Finish(end, user, now)) {
+        if (const auto day = practice_days::StartDay(training->startedAt))
+            goal.TrainingKept(*day, training->seconds);
+        platform.KeepTraining(std::move(*training));
+    }
+    testReport = {};
+    testReport.user = user;
+    testReport.startedAt = testStartedAt;
+    testReport.material = test->TestMaterial();
+    testReport.materialTitle = testSetup.materialTitle;
+    testReport.score = score;
+    testReport.series = test->Series();
+    // Never waited for: a history still locked after the whole test leaves
+    // the earlier tests unknown.
+    if (testsAwaited.valid() && testsAwaited.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        try {
+            testReport.earlier = speed_test::SummariseTests(testsAwaited.get());
+        } catch (const std::exception&) {
+        }
+    }
+    source = std::move(sourceBeforeTest);
+    trainer.UseSource(*source);
+    test.reset();
+    testsAwaited = {};
+    timeLeft.clear();
+    if (options.sound)
+        steps.push_back({.kind = Step::Kind::PlaySoundToEnd, .sound = SoundId::Auth});
+    steps.push_back({.kind = Step::Kind::ShowTimeLeft, .text = timeLeft});
+    steps.push_back({.kind = Step::Kind::ShowTestResult});
+    // The test's keys are kept already: the new training records nothing.
+    for (const Step& step : StartTraining(EndReason::NewTraining))
+        steps.push_back(step);
+    return steps;
+}
+
+Steps TrainingSession::TestClock()
+{
+    Steps steps;
+    if (!test)
+        return steps;
+    const history::Moment now = platform.Now();
+    if (test->TimeUp(TestMs(now)))
+        return FinishTest(now);
+    Text left = speed_test::CountdownText(test->SecondsLeft(TestMs(now)));
+    if (left != timeLeft) {
+        timeLeft = std::move(left);
+        steps.push_back({.kind = Step::Kind::ShowTimeLeft, .text = timeLeft});
+    }
+    return steps;
+}
+
+std::optional<std::int64_t> TrainingSession::MsToTestClock()
+{
+    if (!test || !test->Started())
+        return std::nullopt;
+    return test->MsToNextChange(TestMs(platform.Now()));
 }

@@ -8,8 +8,10 @@
 #include "core/adaptive/letter_weights.h"
 #include "core/hints/key_hints.h"
 #include "core/history/training_log.h"
+#include "core/practice_days/goal_tracker.h"
 #include "core/session/material.h"
 #include "core/session/platform.h"
+#include "core/speed_test/test_report.h"
 #include "core/training/random.h"
 #include "core/training/trainer.h"
 
@@ -52,6 +54,10 @@ struct Step {
         AddResult,          // the record table <- at.typedCount in at.elapsedSeconds, for the user
         ShowRecords,        // the records window, modal
         Fail,               // an AppError of `text`: the window shows it, the rest is dropped
+        ShowTimeLeft,       // a speed test's time left <- `text` ("0:59"); empty: the test is over
+        ShowTestResult,     // the result window of the test that ended (TrainingSession::TestResult())
+        ShowGoal,           // the daily goal's progress <- `text`, hidden when empty
+        GoalReached,        // the goal reached just now: a short chime (`sound`, unless silent) and `text`
     };
     Kind kind = Kind::ShowLine;
     StepState at{};
@@ -86,6 +92,17 @@ private:
 // read: the lines are mixed evenly meanwhile.
 extern const Text WeightsAwaitedCaption;
 
+// What a speed test is run on.
+struct TestSetup {
+    std::int32_t minutes = 1;  // one of speed_test::TestMinutes
+    speed_test::Material material = speed_test::Material::Words;
+    Text materialTitle;                   // the text's title
+    std::optional<std::int64_t> textId;   // texts.id of the text
+};
+
+// The chime of the daily goal reached.
+inline constexpr SoundId GoalChimeSound = SoundId::MsgBell;
+
 class TrainingSession {
 public:
     // `sequences`: Default.txt's; `seed` starts the stream of draws.
@@ -110,8 +127,30 @@ public:
     // History.db has answered a question of this session (the weak letters'
     // weights): what it changes on the screen.
     Steps StorageAnswered();
-    // The name the trainings are kept and judged under from now on.
-    void ChangeUser(const Text& user) { this->user = user; }
+    // The name the trainings are kept and judged under from now on; the
+    // user's daily goal and today's practice are read for it, and shown
+    // when they come (at once, or from StorageAnswered()).
+    Steps ChangeUser(const Text& user);
+
+    // A speed test in place of the training: the training in progress is
+    // kept, the lines come from `material`, no error limit ends it and it
+    // takes no place in the records. The time runs from its first judged key;
+    // when it is up the test is kept and its result shown, and a training of
+    // the material chosen before starts. Escape, or a command that starts a
+    // training, ends it without a result (kept as a training of its material).
+    Steps StartTest(const TestSetup& setup, std::unique_ptr<LineSource> material);
+    // When MsToTestClock() says: the time left, and at the end the result.
+    Steps TestClock();
+    // Milliseconds to the next change of the time left; nothing without a
+    // test whose time runs.
+    std::optional<std::int64_t> MsToTestClock();
+    bool TestRuns() const { return test != nullptr; }
+    // The result of the test that ended last.
+    const speed_test::TestReport& TestResult() const { return testReport; }
+
+    // The current user's daily goal in minutes, 0 for none: kept in History.db.
+    Steps SetDailyGoal(std::int32_t minutes);
+    std::int32_t DailyGoal() const { return goal.Goal(); }
 
     // Everything the window shows of the training as it stands, for a
     // window painted afresh.
@@ -127,6 +166,14 @@ public:
 
 private:
     Steps StartTraining(EndReason ending);
+    // Ends a test without a result: its keys are kept as a training of its
+    // material, and the lines come from the material chosen before.
+    void CancelTest(Steps& steps);
+    Steps FinishTest(const history::Moment& now);
+    std::int64_t TestMs(const history::Moment& now) const;
+    // The goal's progress and chime, when they changed.
+    void GoalSteps(Steps& steps, bool always);
+    void TakeArrivedPractice();
     Options RulesOptions() const;
     // Turns what the rules answered into the window's steps, taking the
     // history's own steps on the way.
@@ -150,4 +197,27 @@ private:
     std::future<std::vector<LetterTally>> weightsAwaited;
     std::optional<LetterWeights> weights;
     Text band;  // the band's caption as last shown
+
+    // The speed test running, with the source of its lines; the source of
+    // the training before it waits meanwhile.
+    std::unique_ptr<speed_test::SpeedTestRun> test;
+    std::unique_ptr<LineSource> sourceBeforeTest;
+    TestSetup testSetup;
+    std::string testStartedAt;
+    std::future<std::vector<speed_test::StoredTest>> testsAwaited;
+    Text timeLeft;  // as last shown
+    speed_test::TestReport testReport;
+
+    // The daily goal: the training in progress began on this day (nothing
+    // before its first key), and what was shown last.
+    practice_days::GoalTracker goal;
+    std::future<DailyPractice> practiceAwaited;
+    std::optional<practice_days::Day> trainingDay;
+    Text goalShown;
+    Text goalMessage;
+    std::optional<std::int32_t> goalSetWhileReading;
+    // A test ended without a result is kept as a training of its material.
+    std::optional<history::TrainingKind> keepTestAs;
+    // The moment of the key being judged in a test, read once for the test and the log.
+    std::optional<history::Moment> keyMoment;
 };

@@ -87,15 +87,17 @@ std::vector<ReportLine> ReportFigures(const TestReport& report)
     };
 }
 
-std::vector<ReportLine> ReportEarlier(const EarlierTests& earlier)
+std::vector<ReportLine> ReportEarlier(const std::optional<EarlierTests>& earlier)
 {
-    if (earlier.count == 0)
+    if (!earlier)
+        return {{W("Прежние проверки"), W("история не прочитана")}};
+    if (earlier->count == 0)
         return {{W("Прежние проверки"), W("нет")}};
     return {
-        {W("Прежние проверки"), IntToStr(earlier.count) + " " + W(TestsWord(earlier.count))},
-        {W("Лучшая чистая скорость"), PerMinute(earlier.bestNet)},
-        {W("Последняя"), PerMinute(earlier.lastNet)},
-        {W("Средняя"), PerMinute(earlier.averageNet)},
+        {W("Прежние проверки"), IntToStr(earlier->count) + " " + W(TestsWord(earlier->count))},
+        {W("Лучшая чистая скорость"), PerMinute(earlier->bestNet)},
+        {W("Последняя"), PerMinute(earlier->lastNet)},
+        {W("Средняя"), PerMinute(earlier->averageNet)},
     };
 }
 

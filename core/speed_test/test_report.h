@@ -18,7 +18,8 @@ struct TestReport {
     Text materialTitle;     // the text's title for a test on a text, else empty
     TestScore score;
     std::vector<std::int64_t> series;  // SpeedSeries
-    EarlierTests earlier;              // the tests before this one
+    // The tests before this one; nothing when the history could not be read.
+    std::optional<EarlierTests> earlier;
 };
 
 // One line of figures: a caption and its value, Windows-1251.
@@ -41,7 +42,8 @@ Text RuleText(const NetRule& rule = ExaminationRule);
 std::vector<ReportLine> ReportFigures(const TestReport& report);
 // Who, when, how long and on what.
 std::vector<ReportLine> ReportHeading(const TestReport& report);
-// The earlier tests beside it: best, last and average, or that there are none.
-std::vector<ReportLine> ReportEarlier(const EarlierTests& earlier);
+// The earlier tests beside it: best, last and average, or that there are none
+// or that they could not be read.
+std::vector<ReportLine> ReportEarlier(const std::optional<EarlierTests>& earlier);
 
 }  // namespace speed_test

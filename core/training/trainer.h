@@ -58,6 +58,7 @@ enum class EndReason {
     Level,           // a level chosen in the level dialog
     FrequentSwitch,  // frequent sequences ticked or unticked
     Exit,            // the program was left
+    TimeUp,          // a speed test's time ran out
 };
 
 // The counters of a training that ended, as they stood at its end.

@@ -92,6 +92,10 @@ std::string Trace(const Steps& steps)
             break;
         case Step::Kind::ShowRecords: one = "Records"; break;
         case Step::Kind::Fail: one = "Fail " + Text(step.text); break;
+        case Step::Kind::ShowTimeLeft: one = "TimeLeft " + Text(step.text); break;
+        case Step::Kind::ShowTestResult: one = "Result"; break;
+        case Step::Kind::ShowGoal: one = "Goal " + cp1251::ToUtf8(Text(step.text)); break;
+        case Step::Kind::GoalReached: one = "Reached " + cp1251::ToUtf8(Text(step.text)); break;
         }
         out += (out.empty() ? "" : ", ") + one;
     }

@@ -33,12 +33,13 @@ TEST(TestReportTest, WordsTheFiguresOfATest)
 
 TEST(TestReportTest, NamesTheEarlierTestsWithTheirCount)
 {
-    EXPECT_EQ(Utf8(ReportEarlier({})), "Прежние проверки: нет\n");
-    EXPECT_EQ(Utf8(ReportEarlier({1, 150, 150, 150})),
+    EXPECT_EQ(Utf8(ReportEarlier(EarlierTests{})), "Прежние проверки: нет\n");
+    EXPECT_EQ(Utf8(ReportEarlier(std::nullopt)), "Прежние проверки: история не прочитана\n");
+    EXPECT_EQ(Utf8(ReportEarlier(EarlierTests{1, 150, 150, 150})),
               "Прежние проверки: 1 проверка\nЛучшая чистая скорость: 150 зн/мин\nПоследняя: 150 зн/мин\n"
               "Средняя: 150 зн/мин\n");
-    EXPECT_EQ(cp1251::ToUtf8(ReportEarlier({3, 1, 1, 1})[0].value), "3 проверки");
-    EXPECT_EQ(cp1251::ToUtf8(ReportEarlier({12, 1, 1, 1})[0].value), "12 проверок");
+    EXPECT_EQ(cp1251::ToUtf8(ReportEarlier(EarlierTests{3, 1, 1, 1})[0].value), "3 проверки");
+    EXPECT_EQ(cp1251::ToUtf8(ReportEarlier(EarlierTests{12, 1, 1, 1})[0].value), "12 проверок");
 }
 
 TEST(TestReportTest, ShowsAccuracyTimeAndMaterialAsRead)

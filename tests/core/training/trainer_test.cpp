@@ -38,6 +38,7 @@ const char* ReasonName(EndReason reason)
     case EndReason::Level: return "level";
     case EndReason::FrequentSwitch: return "frequent_switch";
     case EndReason::Exit: return "exit";
+    case EndReason::TimeUp: return "time_up";
     }
     return "?";
 }
