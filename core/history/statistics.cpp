@@ -118,9 +118,10 @@ std::string TrainingsCsv(const HistoryStore& store, const Text& user)
     return csv;
 }
 
-std::string CsvFileName(const Text& user)
+std::string CsvFileName(const Text& user) { return SuggestedFileName("Статистика", user, ".csv"); }
+
+std::string SuggestedFileName(const std::string& title, const Text& user, const std::string& suffix)
 {
-    const std::string title = "Статистика", suffix = ".csv";
     const std::string prefix = title + " ";
     Text name;
     for (const char c : user) {

@@ -60,5 +60,8 @@ inline constexpr std::size_t MaxFileNameBytes = 255;
 // reads "a" "b" as two files), no slashes or control characters, and cut on a
 // character to fit MaxFileNameBytes.
 std::string CsvFileName(const Text& user);
+// The same rule for any file named "<title> <name><suffix>" (all UTF-8 but
+// `name`), "<title><suffix>" when nothing of the name is left.
+std::string SuggestedFileName(const std::string& title, const Text& name, const std::string& suffix);
 
 }  // namespace history

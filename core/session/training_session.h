@@ -139,6 +139,8 @@ public:
     // the material chosen before starts. Escape, or a command that starts a
     // training, ends it without a result (kept as a training of its material).
     Steps StartTest(const TestSetup& setup, std::unique_ptr<LineSource> material);
+    // A source of `material` drawn from what this session's sources draw from.
+    std::unique_ptr<LineSource> MakeSource(const MaterialOptions& material) { return MakeLineSource(material, Materials{generator}); }
     // When MsToTestClock() says: the time left, and at the end the result.
     Steps TestClock();
     // Milliseconds to the next change of the time left; nothing without a
@@ -157,8 +159,9 @@ public:
     Steps ShowAll() const;
 
     const SessionOptions& CurrentOptions() const { return options; }
-    // The weak letters' weights are still being read from History.db.
-    bool AwaitsStorage() const { return weightsAwaited.valid(); }
+    // The weak letters' weights, or the daily goal with today's practice,
+    // are still being read from History.db.
+    bool AwaitsStorage() const { return weightsAwaited.valid() || practiceAwaited.valid(); }
 
     // For tests, tools and benchmarks: the rules themselves.
     Trainer& Rules() { return trainer; }

@@ -56,6 +56,9 @@ void CountersPanel::CreateCounters(QWidget* client)
     Label5 = label("Label5", QStringLiteral("0"), counter, QColor(255, 255, 0), Qt::AlignRight);
     Label6 = label("Label6", QStringLiteral("0"), MakeFont(Face::ArialBlack, 37, false), white, Qt::AlignRight);
     Label7 = label("Label7", QStringLiteral("Кол-во очков:"), caption, white, Qt::AlignLeft);
+    // Below the gauge, where nothing else is drawn.
+    GoalLabel = label("GoalLabel", QString(), caption, white, Qt::AlignLeft);
+    GoalLabel->hide();
 }
 
 void CountersPanel::CreateBand(QWidget* client)
@@ -80,6 +83,7 @@ void CountersPanel::PlaceCounters(const QSize& size)
         {Label5, {QRect(391, 253, 43, 90), true, true}},
         {Label6, {QRect(624, 328, 25, 52), true, true}},
         {Label7, {QRect(247, 357, 96, 16), true, false}},
+        {GoalLabel, {QRect(16, 367, 150, 16), false, false}},
     };
     // Everything keeps its distance to the bottom edge, and to the left or
     // the right edge as anchored.
@@ -99,7 +103,40 @@ void CountersPanel::ShowTypedCount(std::int32_t count) { Label5->setText(ToQStri
 void CountersPanel::ShowSpeedAndScore(std::int64_t speed, Extended score)
 {
     Label3->setText(ToQString(IntToStr(speed)));
-    Label6->setText(ToQString(FormatScore(score)));
+    // During a test the score waits behind the time left.
+    scoreBehind = ToQString(FormatScore(score));
+    if (!timeLeftShown)
+        Label6->setText(scoreBehind);
+}
+
+void CountersPanel::ShowTimeLeft(std::string_view left)
+{
+    if (left.empty()) {
+        if (!timeLeftShown)
+            return;
+        timeLeftShown = false;
+        Label7->setText(QStringLiteral("Кол-во очков:"));
+        Label6->setText(scoreBehind);
+        return;
+    }
+    if (!timeLeftShown) {
+        timeLeftShown = true;
+        scoreBehind = Label6->text();
+        Label7->setText(QStringLiteral("Осталось:"));
+    }
+    Label6->setText(ToQString(Text(left)));
+}
+
+void CountersPanel::ShowGoal(std::string_view text, bool reached)
+{
+    if (!text.empty()) {
+        GoalLabel->setText(ToQString(Text(text)));
+        QPalette colours = GoalLabel->palette();
+        colours.setColor(QPalette::WindowText, reached ? QColor(255, 255, 0) : White);
+        GoalLabel->setPalette(colours);
+        GoalLabel->resize(GoalLabel->sizeHint());
+    }
+    GoalLabel->setVisible(!text.empty());
 }
 
 void CountersPanel::ShowBand(std::string_view caption)

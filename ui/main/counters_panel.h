@@ -28,6 +28,7 @@ public:
     QLabel* Label6 = nullptr;    // the score
     QLabel* Label7 = nullptr;    // "Кол-во очков:"
     QLabel* WeakLettersLabel = nullptr;  // the band above the line: the drilled letters, a source's caption
+    QLabel* GoalLabel = nullptr;  // below the gauge: the daily goal's progress, hidden without a goal
 
     // Created in their stacking order, later ones on top: the counters, then
     // whatever the window puts between, then the band.
@@ -40,4 +41,15 @@ public:
     void ShowSpeedAndScore(std::int64_t speed, Extended score);
     // Hidden when `caption` is empty.
     void ShowBand(std::string_view caption);
+    // A speed test's time left in the score's place, under the caption
+    // "Осталось:"; empty: the score and its caption again.
+    void ShowTimeLeft(std::string_view left);
+    bool TimeLeftShown() const { return timeLeftShown; }
+    // The goal's progress, hidden when empty; `reached` shows it as the
+    // message of the goal reached.
+    void ShowGoal(std::string_view text, bool reached = false);
+
+private:
+    bool timeLeftShown = false;
+    QString scoreBehind;  // the score to show again after a test
 };

@@ -36,7 +36,9 @@ void MainMenu::CreateMenu(QMainWindow* window)
     RussianLayoutOption = option("RussianLayoutOption", QStringLiteral("ЙЦУКЕН на любой раскладке"), false);
     WeakLettersOption = option("WeakLettersOption", QStringLiteral("Упражнения на трудные буквы"), false);
     N4 = command("N4", QStringLiteral("Рекорды"));
+    DailyGoalCommand = command("DailyGoalCommand", QStringLiteral("Цель на день…"));
     StatisticsCommand = command("StatisticsCommand", QStringLiteral("Статистика"));
+    SpeedTestCommand = command("SpeedTestCommand", QStringLiteral("Проверка скорости…"));
     N11 = command("N11", QStringLiteral("О программе..."));
     N2 = command("N2", QStringLiteral("Выход"));
 
@@ -44,11 +46,16 @@ void MainMenu::CreateMenu(QMainWindow* window)
     bar->addAction(N3);
     bar->addAction(N5);
     QMenu* settings = bar->addMenu(QStringLiteral("Настройка"));
-    settings->addActions({N6, N12, N7, N8, N9, RussianLayoutOption, WeakLettersOption});
+    // "Цель на день…" stays after the options of the material ("Слова").
+    settings->addActions({N6, N12, N7, N8, N9, RussianLayoutOption, WeakLettersOption, DailyGoalCommand});
     N1 = settings->menuAction();
     N1->setObjectName(QStringLiteral("N1"));
     bar->addAction(N4);
     bar->addAction(StatisticsCommand);
+    QMenu* texts = bar->addMenu(QStringLiteral("Тексты"));
+    texts->addAction(SpeedTestCommand);
+    TextsMenu = texts->menuAction();
+    TextsMenu->setObjectName(QStringLiteral("TextsMenu"));
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));
     help->addAction(N11);
     N10 = help->menuAction();

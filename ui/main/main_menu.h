@@ -19,8 +19,11 @@ public:
     QAction* N9 = nullptr;   //   "Звук"
     QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
     QAction* WeakLettersOption = nullptr;    // "Упражнения на трудные буквы"
+    QAction* DailyGoalCommand = nullptr;     // "Цель на день…": minutes a day for the current user
     QAction* N4 = nullptr;   // "Рекорды"
     QAction* StatisticsCommand = nullptr;  // "Статистика", after "Рекорды"
+    QAction* TextsMenu = nullptr;          // "Тексты", after "Статистика", holding
+    QAction* SpeedTestCommand = nullptr;   //   "Проверка скорости…"
     QAction* N10 = nullptr;  // "Справка", the submenu holding
     QAction* N11 = nullptr;  //   "О программе..."
     QAction* N2 = nullptr;   // "Выход"

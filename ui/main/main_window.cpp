@@ -6,6 +6,7 @@
 #include "ui/main/about_dialog.h"
 #include "ui/main/gauge.h"
 #include "ui/main/name_dialog.h"
+#include "ui/daily_goal/daily_goal_dialog.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
 #include "ui/shell/key_event.h"
@@ -35,6 +36,9 @@ constexpr QSize DesignOuter(702, 437);
 constexpr QSize SmallestOuter(702, 429);
 
 const QColor clSkyBlue(166, 202, 240);
+
+// How long the message of the goal reached stands in place of the progress.
+constexpr int GoalMessageMs = 8000;
 
 // X's keycode of the right Shift key; any other Shift counts as the left one.
 constexpr quint32 RightShiftKeycode = 62;
@@ -83,6 +87,16 @@ TForm1::TForm1(TrainerPlatform* handedIn)
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    TestClock = new QTimer(this);
+    TestClock->setSingleShot(true);
+    TestClock->setTimerType(Qt::PreciseTimer);
+    connect(TestClock, &QTimer::timeout, this, [this] { Perform(session->TestClock()); });
+    goalMessageShown = new QTimer(this);
+    goalMessageShown->setSingleShot(true);
+    connect(goalMessageShown, &QTimer::timeout, this, [this] {
+        ShowGoal(goalBehind);
+        PlaceControls();
+    });
 
     session = std::make_unique<TrainingSession>(platform, LoadSequenceList("Default.txt"),
                                                 static_cast<std::uint32_t>(std::time(nullptr)));
@@ -90,7 +104,7 @@ TForm1::TForm1(TrainerPlatform* handedIn)
     Timer1->start();
 
     UserName = cp1251::FromUtf8("Тюлимон");
-    session->ChangeUser(UserName);
+    Perform(session->ChangeUser(UserName));
     platform.WhenStorageAnswers([this] { Perform(session->StorageAnswered()); });
 
     // Qt's menu bar lies inside the window: the window is the designed client
@@ -115,6 +129,8 @@ void TForm1::ConnectMenu()
     connect(N8, &QAction::triggered, this, &TForm1::N8Click);
     connect(N4, &QAction::triggered, this, &TForm1::N4Click);
     connect(StatisticsCommand, &QAction::triggered, this, &TForm1::ShowStatistics);
+    connect(SpeedTestCommand, &QAction::triggered, this, &TForm1::StartSpeedTest);
+    connect(DailyGoalCommand, &QAction::triggered, this, &TForm1::ChooseDailyGoal);
     connect(N11, &QAction::triggered, this, &TForm1::N11Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
     // The session reads every tick as it changes; a new material starts a training.
@@ -169,10 +185,42 @@ void TForm1::Perform(const Steps& steps)
         case Kind::AddResult: Form3->AddResult(UserName, step.at.typedCount, step.at.elapsedSeconds); break;
         case Kind::ShowRecords: Form3->ShowModal(); break;
         case Kind::Fail: throw AppError(Text(step.text));
+        case Kind::ShowTimeLeft:
+            ShowTimeLeft(step.text);
+            PlaceControls();
+            break;
+        case Kind::ShowTestResult:
+            TestClock->stop();
+            platform.OpenTestResult(this, session->TestResult());
+            break;
+        case Kind::ShowGoal:
+            // The message of the goal reached stays its while.
+            goalBehind = Text(step.text);
+            if (!goalMessageShown->isActive()) {
+                ShowGoal(goalBehind);
+                PlaceControls();
+            }
+            break;
+        case Kind::GoalReached:
+            ShowGoal(step.text, true);
+            PlaceControls();
+            goalMessageShown->start(GoalMessageMs);
+            break;
         }
     }
     if (std::exchange(typedCountStale, false))
         Label5->repaint();
+    ScheduleTestClock();
+}
+
+void TForm1::ScheduleTestClock()
+{
+    if (!session->TestRuns()) {
+        TestClock->stop();
+        return;
+    }
+    if (const std::optional<std::int64_t> ms = session->MsToTestClock())
+        TestClock->start(static_cast<int>(*ms));
 }
 
 // Only what differs from the last repaint is painted: a key changes a cell
@@ -223,7 +271,7 @@ void TForm1::AskUserName()
 {
     if (const std::optional<QString> answer = platform.AskName(this, ToQString(UserName))) {
         UserName = NameFromInput(*answer);
-        session->ChangeUser(UserName);
+        Perform(session->ChangeUser(UserName));
     }
 }
 
@@ -295,3 +343,25 @@ void TForm1::ShowStatistics()
 void TForm1::N11Click() { ShowAboutBox(this); }
 
 void TForm1::N2Click() { close(); }
+
+void TForm1::StartSpeedTest()
+{
+    TSpeedTestDialog dialog({}, lastTestChoice, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    lastTestChoice = dialog.Choice();
+    TestSetup setup;
+    setup.minutes = lastTestChoice.minutes;
+    setup.material = lastTestChoice.material;
+    setup.textId = lastTestChoice.textId;
+    MaterialOptions material;
+    Perform(session->StartTest(setup, session->MakeSource(material)));
+}
+
+void TForm1::ChooseDailyGoal()
+{
+    TDailyGoalDialog dialog(session->DailyGoal(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Perform(session->SetDailyGoal(dialog.Minutes()));
+}

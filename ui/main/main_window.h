@@ -5,6 +5,7 @@
 
 #include "core/session/training_session.h"
 #include "ui/main/counters_panel.h"
+#include "ui/speed_test/speed_test_dialog.h"
 #include "ui/main/main_menu.h"
 #include "ui/main/practice_line_view.h"
 #include "ui/main/trainer_platform.h"
@@ -53,6 +54,7 @@ public:
     Text UserName;
 
     QTimer* Timer1 = nullptr;  // the one-second tick of the speed and score
+    QTimer* TestClock = nullptr;  // a speed test's next change of the time left
     HintBox* Hints = nullptr;  // why keys go wrong, below the line
 
 public slots:
@@ -65,6 +67,10 @@ public slots:
     void N2Click();
     void ShowStatistics();
     void Timer1Timer();
+    // "Проверка скорости…": the dialog, then the test in place of the training.
+    void StartSpeedTest();
+    // "Цель на день…".
+    void ChooseDailyGoal();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +82,8 @@ private:
     class Client;
 
     void ConnectMenu();
+    // The test's clock set to fire when the time left next changes.
+    void ScheduleTestClock();
     void OptionsChanged();
     void PlaceControls();
     void Repaint();
@@ -93,6 +101,9 @@ private:
     KeyEvent::Shift lastShift = KeyEvent::Shift::Left;  // the Shift key pressed last
     bool typedCountStale = false;  // the count is marked for painting but not yet on the screen
     bool shownBefore = false;
+    TestChoice lastTestChoice;  // shown again in the test's dialog
+    QTimer* goalMessageShown = nullptr;  // how long the goal reached is said
+    Text goalBehind;  // the progress to show again after it
 };
 
 extern TForm1* Form1;

@@ -1,9 +1,13 @@
 #include "ui/main/trainer_platform.h"
 
 #include "core/adaptive/history_tallies.h"
+#include "core/history/texts.h"
+#include "core/practice_days/practice_history.h"
+#include "core/speed_test/test_history.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/name_dialog.h"
 #include "ui/main/statistics_opener.h"
+#include "ui/main/test_result_opener.h"
 #include "platform/sound/sound.h"
 
 #include <QCoreApplication>
@@ -43,16 +47,17 @@ void DesktopPlatform::KeepTraining(history::TrainingRecord training) { writer->S
 
 bool DesktopPlatform::WaitForHistory(std::chrono::milliseconds limit) { return writer->Flush(limit); }
 
-std::future<std::vector<LetterTally>> DesktopPlatform::ReadLetterTallies(const Text& user)
+template <typename T, typename Read>
+std::future<T> DesktopPlatform::ReadAside(Read read)
 {
-    auto answer = std::make_shared<std::promise<std::vector<LetterTally>>>();
-    std::future<std::vector<LetterTally>> future = answer->get_future();
+    auto answer = std::make_shared<std::promise<T>>();
+    std::future<T> future = answer->get_future();
     std::weak_ptr<history::HistoryWriter> written = writer;
-    std::thread([answer, written, user, listener = listener] {
+    std::thread([answer, written, read = std::move(read), listener = listener] {
         if (const auto writing = written.lock())
             writing->Flush(WaitForEndedTrainings);
         try {
-            answer->set_value(TalliesFromHistory(history::HistoryFileName, user));
+            answer->set_value(read());
         } catch (...) {
             answer->set_exception(std::current_exception());
         }
@@ -73,6 +78,52 @@ std::future<std::vector<LetterTally>> DesktopPlatform::ReadLetterTallies(const T
     return future;
 }
 
+std::future<std::vector<LetterTally>> DesktopPlatform::ReadLetterTallies(const Text& user)
+{
+    return ReadAside<std::vector<LetterTally>>([user] { return TalliesFromHistory(history::HistoryFileName, user); });
+}
+
+std::future<std::vector<speed_test::StoredTest>> DesktopPlatform::ReadTests(const Text& user)
+{
+    return ReadAside<std::vector<speed_test::StoredTest>>([user] {
+        try {
+            const history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Read);
+            return speed_test::StoredTests(store, user);
+        } catch (const history::HistoryError& error) {
+            // No history yet: no earlier tests. Any other trouble leaves them unknown.
+            if (error.What() == history::HistoryError::Problem::Missing)
+                return std::vector<speed_test::StoredTest>{};
+            throw;
+        }
+    });
+}
+
+std::future<DailyPractice> DesktopPlatform::ReadDailyPractice(const Text& user, practice_days::Day day)
+{
+    return ReadAside<DailyPractice>([user, day] {
+        DailyPractice practice{0, day, 0};
+        try {
+            const history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Read);
+            practice.goalMinutes =
+                practice_days::GoalFromSetting(history::UserSetting(store, user, practice_days::DailyGoalSetting))
+                    .value_or(0);
+            practice.seconds = practice_days::StoredSecondsOn(store, user, day);
+        } catch (const history::HistoryError& error) {
+            if (error.What() != history::HistoryError::Problem::Missing)
+                throw;
+        }
+        return practice;
+    });
+}
+
+void DesktopPlatform::KeepDailyGoal(const Text& user, std::int32_t minutes)
+{
+    if (minutes > 0)
+        writer->SetUserSetting(user, practice_days::DailyGoalSetting, std::to_string(minutes));
+    else
+        writer->EraseUserSetting(user, practice_days::DailyGoalSetting);
+}
+
 std::optional<QString> DesktopPlatform::AskName(QWidget* parent, const QString& current)
 {
     return AskNameInDialog(parent, current);
@@ -81,6 +132,11 @@ std::optional<QString> DesktopPlatform::AskName(QWidget* parent, const QString& 
 void DesktopPlatform::OpenStatistics(QWidget* parent, const Text& user)
 {
     ::OpenStatistics(parent, *Form4, history::HistoryFileName, user);
+}
+
+void DesktopPlatform::OpenTestResult(QWidget* parent, const speed_test::TestReport& report)
+{
+    ::OpenTestResult(parent, report);
 }
 
 void DesktopPlatform::WhenStorageAnswers(std::function<void()> answered)

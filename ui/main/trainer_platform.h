@@ -5,6 +5,7 @@
 
 #include "core/history/history_writer.h"
 #include "core/session/platform.h"
+#include "core/speed_test/test_report.h"
 
 #include <QString>
 #include <functional>
@@ -19,6 +20,8 @@ public:
     virtual std::optional<QString> AskName(QWidget* parent, const QString& current) = 0;
     // "Статистика" for `user`.
     virtual void OpenStatistics(QWidget* parent, const Text& user) = 0;
+    // The result window of a speed test, modal.
+    virtual void OpenTestResult(QWidget* parent, const speed_test::TestReport& report) = 0;
     // Called on the GUI thread whenever History.db has answered a question
     // of ReadLetterTallies.
     virtual void WhenStorageAnswers(std::function<void()> answered) = 0;
@@ -37,13 +40,21 @@ public:
     // On a thread of its own: a History.db locked by another program holds
     // up nothing but the answer.
     std::future<std::vector<LetterTally>> ReadLetterTallies(const Text& user) override;
+    std::future<std::vector<speed_test::StoredTest>> ReadTests(const Text& user) override;
+    std::future<DailyPractice> ReadDailyPractice(const Text& user, practice_days::Day day) override;
+    void KeepDailyGoal(const Text& user, std::int32_t minutes) override;
 
     std::optional<QString> AskName(QWidget* parent, const QString& current) override;
     void OpenStatistics(QWidget* parent, const Text& user) override;
+    void OpenTestResult(QWidget* parent, const speed_test::TestReport& report) override;
     void WhenStorageAnswers(std::function<void()> answered) override;
 
 private:
     struct Listener;
+    // Runs `read` on a thread of its own once the trainings ended so far are
+    // written, and tells the listener on the GUI thread when it has answered.
+    template <typename T, typename Read>
+    std::future<T> ReadAside(Read read);
     // Shared with the readers still running when the window goes.
     std::shared_ptr<history::HistoryWriter> writer;
     std::shared_ptr<Listener> listener;

@@ -1,5 +1,6 @@
 #include "ui/test_result/result_sheet.h"
 
+#include "core/history/statistics.h"
 #include "ui/shell/fonts.h"
 #include "ui/shell/qt_text.h"
 #include "ui/test_result/speed_chart.h"
@@ -104,8 +105,7 @@ QString SaveResultSheet(const speed_test::TestReport& report, const QString& fil
 
 QString SuggestedSheetName(const speed_test::TestReport& report)
 {
-    QString name = ToQString(report.user);
-    name.replace(u'/', u'_');
-    const QString date = QString::fromStdString(report.startedAt.substr(0, 10));
-    return QStringLiteral("Проверка скорости %1 %2.pdf").arg(name, date).simplified();
+    // The date first: a long name is cut, never the date.
+    const Text date = report.startedAt.substr(0, std::min<std::size_t>(report.startedAt.size(), 10));
+    return QString::fromStdString(history::SuggestedFileName("Проверка скорости " + date, report.user, ".pdf"));
 }

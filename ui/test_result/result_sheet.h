@@ -14,6 +14,6 @@ QByteArray ResultSheetPdf(const speed_test::TestReport& report);
 // file that was there); the reason when it could not, else "".
 QString SaveResultSheet(const speed_test::TestReport& report, const QString& file);
 
-// "Проверка скорости Тюлимон 2026-12-22.pdf": no slash of the name can pick
-// another folder.
+// "Проверка скорости 2026-12-22 Тюлимон.pdf", by the rule of the statistics'
+// CSV: no slash of the name can pick another folder.
 QString SuggestedSheetName(const speed_test::TestReport& report);

@@ -53,6 +53,7 @@ public:
     std::function<void(SoundId sound, bool toEnd)> play;
     std::function<history::Moment()> now;
     std::function<void()> openStatistics;
+    std::function<void(const speed_test::TestReport&)> openTestResult;
     TallySource tallies;  // answered at once
 
     std::optional<QString> AskName(QWidget* parent, const QString& current) override
@@ -68,6 +69,10 @@ public:
     void OpenStatistics(QWidget* parent, const Text& user) override
     {
         openStatistics ? openStatistics() : DesktopPlatform::OpenStatistics(parent, user);
+    }
+    void OpenTestResult(QWidget* parent, const speed_test::TestReport& report) override
+    {
+        openTestResult ? openTestResult(report) : DesktopPlatform::OpenTestResult(parent, report);
     }
     std::future<std::vector<LetterTally>> ReadLetterTallies(const Text& user) override
     {

@@ -83,7 +83,7 @@ TEST(TestResultWindowTest, SavesAOnePageSheetThatHoldsTheFigures)
         return file;
     });
     window.SavePdf();
-    EXPECT_EQ(suggested, QString::fromUtf8("Проверка скорости Тюлимон 2026-12-22.pdf"));
+    EXPECT_EQ(suggested, QString::fromUtf8("Проверка скорости 2026-12-22 Тюлимон.pdf"));
     ASSERT_TRUE(std::filesystem::exists(file.toStdString()));
 
     const QString info = Poppler("pdfinfo", {file});
@@ -125,7 +125,7 @@ TEST(SuggestedSheetNameTest, NoSlashOfTheNamePicksAnotherFolder)
 {
     TestReport report = Report();
     report.user = W("../../etc/x");
-    EXPECT_EQ(SuggestedSheetName(report), QString::fromUtf8("Проверка скорости .._.._etc_x 2026-12-22.pdf"));
+    EXPECT_EQ(SuggestedSheetName(report), QString::fromUtf8("Проверка скорости 2026-12-22 .._.._etc_x.pdf"));
 }
 
 }  // namespace
