@@ -9,6 +9,8 @@ namespace {
 constexpr char kSmallYo = '\xB8';
 constexpr char kSmallE = '\xE5';
 constexpr char kNumberSign = '\xB9';  // №
+constexpr char kSoftSign = '\xFC';
+constexpr char kHardSign = '\xFA';
 constexpr int kLineLength = static_cast<int>(PracticeLineLength);
 
 // The mix of the lines, one place for every share the README states.
@@ -67,11 +69,16 @@ public:
         return LevelLetters[static_cast<std::size_t>(std::upper_bound(first, first + count, drawn) - sums.begin())];
     }
 
+    // No Russian word starts with ь or ъ; every level has а to draw instead.
     Text Word(int length)
     {
         Text word;
-        for (int i = 0; i < length; ++i)
-            word += Draw();
+        for (int i = 0; i < length; ++i) {
+            char letter = Draw();
+            while (i == 0 && (letter == kSoftSign || letter == kHardSign))
+                letter = Draw();
+            word += letter;
+        }
         return word;
     }
 
@@ -223,7 +230,7 @@ private:
         const int digits = random.RandomBelow(4) + 1;
         switch (random.RandomBelow(kDecoratedNumberOneIn)) {
         case 0: return Text{kNumberSign, ' '} + Number(digits);
-        case 1: return Number(digits) + '%';
+        case 1: return Number(std::min(digits, 2)) + '%';
         case 2: {
             Text range = Number(digits) + '-';
             return range + Number(digits);

@@ -153,6 +153,12 @@ TEST_P(EverySetting, WritesOnlyTheLevelsLettersAndWhatIsTicked)
                 }
             }
         }
+        // No word starts with ь or ъ.
+        for (std::size_t at = 0; at < line.size(); ++at)
+            if (const auto first = WordStart(line, at); first && (at == 0 || line[at - 1] == ' ')) {
+                EXPECT_NE(Small(*first), 0xFC) << at;
+                EXPECT_NE(Small(*first), 0xFA) << at;
+            }
         // Marks that close a clause stand right after a word or number and before a space.
         for (std::size_t at = 1; at < line.size(); ++at)
             if (Text(",.?!:;").find(line[at]) != Text::npos) {
