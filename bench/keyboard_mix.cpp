@@ -5,7 +5,7 @@
 // exactly 32 characters; every character one the Russian layout types. Then
 // the time to make one line. Exits non-zero when a share, a length or a
 // character is not what the README promises; never on a slow figure.
-#include "core/key_translation/key_translation.h"
+#include "core/layout/russian_layout.h"
 #include "core/whole_keyboard/whole_keyboard.h"
 
 #include <algorithm>

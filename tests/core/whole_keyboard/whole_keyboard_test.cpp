@@ -1,4 +1,4 @@
-#include "core/key_translation/key_translation.h"
+#include "core/layout/russian_layout.h"
 #include "core/whole_keyboard/whole_keyboard.h"
 #include "support/temp_dir.h"
 
