@@ -67,7 +67,7 @@ void KeyHeatMap::SetTallies(const std::vector<history::KeyTally>& newTallies)
     tallies = newTallies;
     std::vector<history::KeyTally> timed;
     for (const history::KeyTally& tally : tallies)
-        if (tally.medianCorrectMs >= 0 && tally.expected != ' ' && tally.expected != KeyBackspace)
+        if (tally.timed >= LeastTimedPresses && tally.expected != ' ' && tally.expected != KeyBackspace)
             timed.push_back(tally);
     std::stable_sort(timed.begin(), timed.end(),
                      [](const auto& a, const auto& b) { return a.medianCorrectMs > b.medianCorrectMs; });

@@ -89,6 +89,27 @@ QString WeakLettersText(const std::vector<LetterTally>& tallies)
              Counted(EnoughAskedToJudge, "%1 раза", "%1 раз", "%1 раз"));
 }
 
+// What the colours and frames of the keyboard mean; `framed`: whether any
+// key has the presses to be framed.
+QString KeyLegendText(bool framed)
+{
+    const QString colours =
+        QStringLiteral("Цвет клавиши — доля ошибок по %1 (зелёный — без ошибок, красный — %2 % и больше)")
+            .arg(Counted(RecentJudgementsPerKey, "последнему %1 нажатию", "последним %1 нажатиям",
+                         "последним %1 нажатиям"),
+                 QString::number(static_cast<int>(KeyHeatMap::RedErrorRate * 100)));
+    if (!framed)
+        return colours + QStringLiteral("; самые медленные клавиши будут в рамке, когда хоть одна будет нажата "
+                                        "верно %1.")
+                             .arg(Counted(KeyHeatMap::LeastTimedPresses, "%1 раз", "%1 раза", "%1 раз"));
+    // «не меньше» asks for the genitive: не меньше 1 раза, 2 раз, 5 раз.
+    return colours + QStringLiteral("; в рамке — %1 из нажатых верно не меньше %2, с медианой времени от "
+                                    "предыдущего нажатия, мс.")
+                         .arg(Counted(KeyHeatMap::SlowKeysMarked, "%1 самая медленная клавиша",
+                                      "%1 самые медленные клавиши", "%1 самых медленных клавиш"),
+                              Counted(KeyHeatMap::LeastTimedPresses, "%1 раза", "%1 раз", "%1 раз"));
+}
+
 QString Duration(std::int64_t seconds)
 {
     const std::int64_t hours = seconds / 3600;
@@ -149,12 +170,12 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     layout->addLayout(top);
 
     pages = new QStackedWidget(this);
-    message = new QLabel(pages);
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
-    message->setAlignment(Qt::AlignCenter);
-    message->setMinimumSize(500, 200);
-    pages->addWidget(message);
+    MessageLabel = new QLabel(pages);
+    MessageLabel->setTextFormat(Qt::PlainText);
+    MessageLabel->setWordWrap(true);
+    MessageLabel->setAlignment(Qt::AlignCenter);
+    MessageLabel->setMinimumSize(500, 200);
+    pages->addWidget(MessageLabel);
 
     auto* content = new QWidget(pages);
     auto* contentLayout = new QVBoxLayout(content);
@@ -173,15 +194,7 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     auto* keysColumn = new QVBoxLayout;
     Keys = new KeyHeatMap(keyboard, content);
     keysColumn->addWidget(Keys);
-    KeyLegend = new QLabel(
-        QStringLiteral("Цвет клавиши — доля ошибок по %1 (зелёный — без ошибок, красный — %2 % "
-                       "и больше); в рамке — %3 с медианой времени от предыдущего нажатия, мс.")
-            .arg(Counted(RecentJudgementsPerKey, "последнему %1 нажатию", "последним %1 нажатиям",
-                         "последним %1 нажатиям"),
-                 QString::number(static_cast<int>(KeyHeatMap::RedErrorRate * 100)),
-                 Counted(KeyHeatMap::SlowKeysMarked, "%1 самая медленная клавиша", "%1 самые медленные клавиши",
-                         "%1 самых медленных клавиш")),
-        content);
+    KeyLegend = new QLabel(KeyLegendText(true), content);
     KeyLegend->setWordWrap(true);
     KeyLegend->setMaximumWidth(Keys->width());
     keysColumn->addWidget(KeyLegend);
@@ -190,6 +203,11 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     confusionColumn->addWidget(new QLabel(QStringLiteral("Частые ошибки:"), content));
     ConfusionList = new QListWidget(content);
     ConfusionList->setMinimumWidth(260);
+    // A line too long for the column (a count of four digits, a named key)
+    // wraps rather than being cut or scrolled sideways.
+    ConfusionList->setWordWrap(true);
+    ConfusionList->setTextElideMode(Qt::ElideNone);
+    ConfusionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     confusionColumn->addWidget(ConfusionList);
     keysRow->addLayout(confusionColumn);
     contentLayout->addLayout(keysRow);
@@ -221,11 +239,11 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
 
 TStatisticsWindow::~TStatisticsWindow() = default;
 
-QString TStatisticsWindow::Message() const { return pages->currentIndex() == 0 ? message->text() : QString(); }
+QString TStatisticsWindow::Message() const { return pages->currentIndex() == 0 ? MessageLabel->text() : QString(); }
 
 void TStatisticsWindow::ShowMessage(const QString& sentence)
 {
-    message->setText(sentence);
+    MessageLabel->setText(sentence);
     // A sentence alone needs no window sized for the statistics it stands for.
     pages->widget(1)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     pages->setCurrentIndex(0);
@@ -249,9 +267,13 @@ void TStatisticsWindow::Show(StatisticsData read)
     using Problem = history::HistoryError::Problem;
     reading = false;
     data = std::move(read);
-    const QString noTrainings = QStringLiteral("У пользователя %1 пока нет ни одной тренировки: статистика появится "
+    // A name that no line could hold is shortened in the middle, where the
+    // sentence cannot break it; the caption's tip shows it whole.
+    const QString name = MessageLabel->fontMetrics().elidedText(ToQString(user), Qt::ElideMiddle,
+                                                                MessageLabel->minimumWidth() * 3 / 4);
+    const QString noTrainings = QStringLiteral("У пользователя «%1» пока нет ни одной тренировки: статистика появится "
                                                "после первой.")
-                                    .arg(Quoted(user));
+                                    .arg(name);
     if (data.problem == Problem::Locked) {
         // Another program's write or lock: read again once it has had a moment.
         ShowMessage(Explain(Problem::Locked));
@@ -279,6 +301,7 @@ void TStatisticsWindow::Show(StatisticsData read)
                              .arg(totals.bestSpeed)
                              .arg(totals.averageSpeed));
     Keys->SetTallies(data.keys);
+    KeyLegend->setText(KeyLegendText(!Keys->SlowestKeys().empty()));
     WeakLettersLabel->setText(WeakLettersText(data.letters));
     ConfusionList->clear();
     for (const history::Confusion& c : data.confusions)

@@ -50,6 +50,7 @@ public:
     // The sentence for a history that cannot be read.
     static QString Explain(history::HistoryError::Problem problem);
 
+    QLabel* MessageLabel = nullptr;  // the sentence shown instead of the statistics
     QComboBox* PeriodBox = nullptr;
     QPushButton* SaveButton = nullptr;
     QChartView* Chart = nullptr;
@@ -74,7 +75,6 @@ private:
     bool reading = false;
     StatisticsData data;
     QStackedWidget* pages = nullptr;
-    QLabel* message = nullptr;
     QStackedWidget* chartPages = nullptr;
     SavePrompt savePrompt;
 };
