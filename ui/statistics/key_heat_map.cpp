@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -77,9 +78,21 @@ void KeyHeatMap::SetTallies(const std::vector<history::KeyTally>& newTallies)
     update();
 }
 
+void KeyHeatMap::SetScale(double newScale)
+{
+    scale = newScale;
+    setFixedSize(static_cast<int>(std::lround(KeyboardWidth * scale)),
+                 static_cast<int>(std::lround(KeysHeight() * scale)));
+    update();
+}
+
 void KeyHeatMap::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (scale != 1.0) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(scale, scale);
+    }
     p.drawImage(QPoint(0, 0), keys);
     const QFont timeFont = MakeFont(Face::Tahoma, 11, true);
     p.setFont(timeFont);

@@ -24,6 +24,8 @@ public:
     KeyHeatMap(const TForm4& keyboard, QWidget* parent = nullptr);
 
     void SetTallies(const std::vector<history::KeyTally>& tallies);
+    // The keyboard drawn smaller (or back at 1), for a low screen.
+    void SetScale(double scale);
     // The letters framed as slowest, slowest first (Windows-1251, lower case);
     // empty while no key has LeastTimedPresses.
     const Text& SlowestKeys() const { return slowest; }
@@ -37,4 +39,5 @@ private:
     QImage keys;  // the grey keyboard, cut from the on-screen keyboard's picture
     std::vector<history::KeyTally> tallies;
     Text slowest;
+    double scale = 1.0;
 };

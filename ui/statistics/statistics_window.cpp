@@ -2,21 +2,27 @@
 
 #include "core/history/time_axis.h"
 #include "core/text/number_format.h"
+#include "ui/shell/desktop_window.h"
 #include "ui/shell/fixed_dialog.h"
 #include "ui/shell/qt_text.h"
+#include "ui/keyboard/keyboard_window.h"
 #include "ui/statistics/key_heat_map.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSaveFile>
 #include <QTimer>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QGraphicsLayout>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -28,6 +34,8 @@
 namespace {
 
 using history::AverageWindow;
+// The chart's least height, and where the screen is low.
+constexpr int ChartHeight = 260, LowChartHeight = 170;
 // How long a locked history is left before it is read again.
 constexpr int LockedRetryMs = 1000;
 
@@ -182,7 +190,7 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     contentLayout->setContentsMargins(0, 0, 0, 0);
     chartPages = new QStackedWidget(content);
     Chart = new QChartView(chartPages);
-    Chart->setMinimumSize(690, 260);
+    Chart->setMinimumSize(690, ChartHeight);
     Chart->setRenderHint(QPainter::Antialiasing);
     chartPages->addWidget(Chart);
     ChartMessage = new QLabel(chartPages);
@@ -194,10 +202,6 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     auto* keysColumn = new QVBoxLayout;
     Keys = new KeyHeatMap(keyboard, content);
     keysColumn->addWidget(Keys);
-    KeyLegend = new QLabel(KeyLegendText(true), content);
-    KeyLegend->setWordWrap(true);
-    KeyLegend->setMaximumWidth(Keys->width());
-    keysColumn->addWidget(KeyLegend);
     keysRow->addLayout(keysColumn);
     auto* confusionColumn = new QVBoxLayout;
     confusionColumn->addWidget(new QLabel(QStringLiteral("Частые ошибки:"), content));
@@ -211,6 +215,12 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     confusionColumn->addWidget(ConfusionList);
     keysRow->addLayout(confusionColumn);
     contentLayout->addLayout(keysRow);
+    // Below the keyboard and the confusions, where it needs two lines at
+    // most, whatever size the keyboard is drawn in.
+    KeyLegend = new QLabel(KeyLegendText(true), content);
+    KeyLegend->setWordWrap(true);
+    KeyLegend->setMaximumWidth(960);
+    contentLayout->addWidget(KeyLegend);
     TotalsLabel = new QLabel(content);
     TotalsLabel->setTextFormat(Qt::PlainText);
     contentLayout->addWidget(TotalsLabel);
@@ -241,24 +251,32 @@ TStatisticsWindow::~TStatisticsWindow() = default;
 
 QString TStatisticsWindow::Message() const { return pages->currentIndex() == 0 ? MessageLabel->text() : QString(); }
 
-void TStatisticsWindow::ShowMessage(const QString& sentence)
+void TStatisticsWindow::ShowMessage(const QString& sentence, bool statisticsToCome)
 {
     MessageLabel->setText(sentence);
-    // A sentence alone needs no window sized for the statistics it stands for.
-    pages->widget(1)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     pages->setCurrentIndex(0);
     PeriodBox->setEnabled(false);
+    // While the statistics are on their way the window keeps their size, so
+    // that it does not jump when they come.
+    if (statisticsToCome)
+        return;
+    // A sentence alone needs no window sized for the statistics it stands for.
+    pages->widget(1)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    pages->updateGeometry();
+    setMinimumSize(0, 0);
     // Qt would size the window by the wrapped sentence laid out narrow, as
     // tall as the hidden statistics.
-    if (!isVisible())
-        resize(minimumSizeHint());
+    layout()->activate();
+    resize(minimumSizeHint());
+    if (isVisible())
+        PlaceAboveStrip();
 }
 
 void TStatisticsWindow::Load()
 {
     SaveButton->setEnabled(false);
     reading = true;
-    ShowMessage(ReadingMessage());
+    ShowMessage(ReadingMessage(), true);
     reader = std::make_unique<StatisticsReader>(this, path, user, [this](StatisticsData read) { Show(std::move(read)); });
 }
 
@@ -276,7 +294,7 @@ void TStatisticsWindow::Show(StatisticsData read)
                                     .arg(name);
     if (data.problem == Problem::Locked) {
         // Another program's write or lock: read again once it has had a moment.
-        ShowMessage(Explain(Problem::Locked));
+        ShowMessage(Explain(Problem::Locked), true);
         reading = true;
         QTimer::singleShot(LockedRetryMs, this, [this] {
             reader = std::make_unique<StatisticsReader>(this, path, user,
@@ -312,20 +330,90 @@ void TStatisticsWindow::Show(StatisticsData read)
     SaveButton->setEnabled(true);
     ShowPeriod(static_cast<Period>(PeriodBox->currentIndex()));
     KeepTextsWhole();
+    if (isVisible())
+        PlaceAboveStrip();
+}
+
+void TStatisticsWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Before it is mapped: Qt has centred it over the main window by now.
+    if (!event->spontaneous())
+        PlaceAboveStrip();
+}
+
+// Where the main window stands: above the keyboard strip, which the window
+// would cover on a small screen.
+void TStatisticsWindow::PlaceAboveStrip()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QScreen* screen = keyboard.screen() ? keyboard.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    if (keyboard.isVisible() && keyboard.geometry().top() > area.top())
+        area.setBottom(std::min(area.bottom(), keyboard.geometry().top() - 1));
+    // The frame is known once the window manager has framed a window: the
+    // main window's tells this one's before it is mapped.
+    std::optional<QMargins> frame = FrameExtents(this);
+    if (!frame && parentWidget())
+        frame = FrameExtents(parentWidget()->window());
+    FitInto(area, frame.value_or(QMargins()));
+}
+
+void TStatisticsWindow::FitInto(const QRect& area, const QMargins& frame)
+{
+    const int room = area.height() - frame.top() - frame.bottom();
+    if (pages->currentIndex() == 1 || reading) {
+        // The chart lower first, then the keyboard drawn smaller, down to
+        // two fifths, until the window fits.
+        Chart->setMinimumHeight(ChartHeight);
+        Keys->SetScale(1.0);
+        KeepTextsWhole();
+        const bool wasLow = lowChart;
+        lowChart = minimumHeight() > room;
+        for (int step = 0; minimumHeight() > room && step <= 12; ++step) {
+            Chart->setMinimumHeight(LowChartHeight);
+            Keys->SetScale(1.0 - 0.05 * step);
+            KeepTextsWhole();
+        }
+        if (lowChart != wasLow)
+            ShowPeriod(static_cast<Period>(PeriodBox->currentIndex()));
+    }
+    const int width = std::clamp(this->width(), minimumWidth(), std::max(minimumWidth(), area.width() - frame.left() - frame.right()));
+    const int height = std::clamp(this->height(), minimumHeight(), std::max(minimumHeight(), room));
+    const int x = area.x() + (area.width() - width - frame.left() - frame.right()) / 2 + frame.left();
+    const int y = area.y() + std::max(0, room - height) / 2 + frame.top();
+    // The window's own place, inside the frame (move() would place the frame).
+    setGeometry(x, y, width, height);
 }
 
 // Qt sizes a window by its layout's least size, which counts every wrapped
 // line as one: on a small screen the window then opened so low that the
 // legend ran over the keyboard. The window never gets narrower than its least
-// width, and the wrapped texts need the most lines there.
+// width, and the wrapped texts need the most lines there: they are given
+// those lines as their least height.
 void TStatisticsWindow::KeepTextsWhole()
 {
-    // The statistics' page changed its size policy while hidden, which tells
-    // no layout: the sizes kept of the pages (the sentence's) are taken afresh.
-    pages->updateGeometry();
-    layout()->activate();
+    const auto settle = [this] {
+        // The statistics' page changed its size policy while hidden, which
+        // tells no layout: the sizes kept of the pages are taken afresh.
+        pages->updateGeometry();
+        // A part that changed its size tells its parents through posted events.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        layout()->activate();
+    };
+    for (QLabel* text : {KeyLegend, WeakLettersLabel})
+        text->setMinimumHeight(0);
+    settle();
     const int width = layout()->totalMinimumSize().width();
-    setMinimumSize(width, layout()->totalHeightForWidth(width));
+    const QMargins margins = layout()->contentsMargins();
+    for (QLabel* text : {KeyLegend, WeakLettersLabel})
+        text->setMinimumHeight(
+            text->heightForWidth(std::min(text->maximumWidth(), width - margins.left() - margins.right())));
+    settle();
+    setMinimumSize(width, layout()->totalMinimumSize().height());
 }
 
 void TStatisticsWindow::ShowPeriod(Period period)
@@ -349,6 +437,12 @@ void TStatisticsWindow::ShowPeriod(Period period)
     const auto ms = [](std::int64_t unix) { return static_cast<double>(unix) * 1000.0; };
     auto* qchart = new QChart;
     qchart->legend()->setAlignment(Qt::AlignBottom);
+    if (lowChart) {
+        // Low, the chart gives its margins to the plot.
+        qchart->setMargins(QMargins(2, 2, 2, 0));
+        qchart->layout()->setContentsMargins(0, 0, 0, 0);
+        qchart->setBackgroundRoundness(0);
+    }
     QXYSeries* speed = nullptr;
     if (grouped) {
         auto* means = new QLineSeries;
@@ -424,6 +518,14 @@ void TStatisticsWindow::ShowPeriod(Period period)
     // 8,5, which "%d" would label 4 and 8.
     speedAxis->applyNiceNumbers();
     errorAxis->applyNiceNumbers();
+    if (lowChart) {
+        // Low, the errors' labels would crowd out each other: as many as the
+        // speed's, still at whole numbers.
+        const int steps = speedAxis->tickCount() - 1;
+        const int top = static_cast<int>(std::ceil(errorAxis->max() / steps)) * steps;
+        errorAxis->setTickCount(steps + 1);
+        errorAxis->setRange(0, top);
+    }
     qchart->addAxis(time, Qt::AlignBottom);
     qchart->addAxis(speedAxis, Qt::AlignLeft);
     qchart->addAxis(errorAxis, Qt::AlignRight);

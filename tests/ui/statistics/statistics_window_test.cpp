@@ -1,4 +1,5 @@
 #include "core/history/statistics.h"
+#include "core/keyboard/keyboard.h"
 #include "core/history/training_log.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
@@ -59,6 +60,26 @@ TrainingRecord Training(int days, std::int64_t speed, int wrong, int oMs = 100)
         training.keys.push_back({Byte("ш"), Byte("щ"), 200, false});
     training.errors = wrong;
     return training;
+}
+
+// Every part of the statistics inside the window, none over another, and
+// the wrapped texts with the lines they need.
+void ExpectEveryPartWholeAndApart(const TStatisticsWindow& window)
+{
+    const QList<QWidget*> parts = {window.PeriodBox,     window.Chart,         window.Keys,
+                                   window.KeyLegend,     window.ConfusionList, window.TotalsLabel,
+                                   window.WeakLettersLabel};
+    const auto place = [&](const QWidget* part) { return QRect(part->mapTo(&window, QPoint()), part->size()); };
+    for (int i = 0; i < parts.size(); ++i) {
+        const QRect a = place(parts[i]);
+        EXPECT_TRUE(window.rect().contains(a)) << parts[i]->metaObject()->className() << " is cut off";
+        for (int j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(a.intersects(place(parts[j])))
+                << i << " and " << j << ": " << parts[i]->metaObject()->className() << " and "
+                << parts[j]->metaObject()->className();
+    }
+    for (QLabel* text : {window.KeyLegend, window.WeakLettersLabel})
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
 }
 
 class StatisticsWindowTest : public ::testing::Test {
@@ -312,20 +333,42 @@ TEST_F(StatisticsWindowTest, NothingOverlapsAtTheLeastSizeWhichFitsASmallScreen)
     // Nor does a long name widen it.
     EXPECT_EQ(Open(Text(200, '\xC6'))->minimumWidth(), window->minimumWidth());
 
-    const QList<QWidget*> parts = {window->PeriodBox,     window->Chart,       window->Keys,
-                                   window->KeyLegend,     window->ConfusionList, window->TotalsLabel,
-                                   window->WeakLettersLabel};
-    const auto place = [&](const QWidget* part) { return QRect(part->mapTo(window.get(), QPoint()), part->size()); };
-    for (int i = 0; i < parts.size(); ++i) {
-        const QRect a = place(parts[i]);
-        EXPECT_TRUE(window->rect().contains(a)) << parts[i]->metaObject()->className() << " is cut off";
-        for (int j = i + 1; j < parts.size(); ++j)
-            EXPECT_FALSE(a.intersects(place(parts[j])))
-                << i << " and " << j << ": " << parts[i]->metaObject()->className() << " and "
-                << parts[j]->metaObject()->className();
+    ExpectEveryPartWholeAndApart(*window);
+}
+
+// At 1024x768 the window covered the keyboard strip but its bottom row: it
+// goes where the main window is, above the strip, the chart lower and the
+// keyboard smaller as the height there asks.
+TEST_F(StatisticsWindowTest, FitsTheAreaAboveTheStripOfA1024x768Screen)
+{
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        TrainingRecord training = Training(1, 100, 3);
+        for (const char* letter : {"а", "о", "л", "д", "в", "ы", "ф", "ж", "э", "п", "р", "е", "н", "г"})
+            for (int i = 0; i < KeyHeatMap::LeastTimedPresses + 1; ++i)
+                training.keys.push_back({Byte(letter), Byte(letter), 300, true});
+        store.Add(training);
     }
-    for (QLabel* text : {window->KeyLegend, window->WeakLettersLabel})
-        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+    auto window = Open();
+    window->show();
+    QApplication::processEvents();
+    // The strip's 291 pixels off the bottom; a frame as openbox draws it.
+    const QRect area(0, 0, 1024, 768 - TForm4::ClientHeight);
+    const QMargins frame(1, 20, 1, 1);
+    window->FitInto(area, frame);
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(window->geometry().marginsAdded(frame)))
+        << window->geometry().x() << "," << window->geometry().y() << " " << window->width() << "x"
+        << window->height();
+    EXPECT_LT(window->Keys->width(), KeyboardWidth);
+    ExpectEveryPartWholeAndApart(*window);
+    EXPECT_FALSE(window->Keys->SlowestKeys().empty());
+
+    // Where there is room it stays as drawn at first, in the middle.
+    const QRect large(0, 0, 1920, 1080 - TForm4::ClientHeight);
+    window->FitInto(large, frame);
+    EXPECT_EQ(window->Keys->width(), KeyboardWidth);
+    EXPECT_NEAR(window->geometry().center().x(), large.center().x(), 1);
 }
 
 TEST_F(StatisticsWindowTest, CsvIsSavedWhereTheUserSaysAndAFailureIsShown)
