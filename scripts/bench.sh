@@ -7,7 +7,8 @@
 #     synthetic learners against the even mixing, and its cost with a
 #     History.db of 5 million keystrokes; the statistics window opened on a
 #     History.db of 10,000 trainings and 5 million keystrokes, and its module's
-#     first load;
+#     first load; the calendar of practice days over ten years of daily
+#     trainings;
 #  2. under Xvfb with openbox, watched from outside: start-up until the
 #     windows are first drawn, and peak memory;
 #  3. whole-process CPU per keystroke while real X key events arrive ten a second;
@@ -23,8 +24,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build=${STUKOTEI_BUILD_DIR:-$root/build}
 runs=${STUKOTEI_BENCH_RUNS:-7}
-bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash "$root/scripts/install-deps.sh" test
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUKOTEI_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" \
     --target stukotei stukotei_bench stukotei_map_probe stukotei_module_probe stukotei_sound_probe stukotei_lines >/dev/null
 app=$build/app/stukotei
@@ -32,7 +33,7 @@ probe=$build/bench/stukotei_map_probe
 
 echo "== in process (offscreen)"
 "$build/bench/stukotei_bench" rules 100000 keystroke 5000 inputs 50 1000000 weak 20 weakhistory 5000000 \
-    statistics 10000 5000000 2>/dev/null
+    statistics 10000 5000000 calendar 10 3 2>/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bench/stukotei_module_probe" "$build/app" 2>/dev/null
 
 source "$root/tests/e2e/x_session.sh"
