@@ -77,9 +77,9 @@ Steps TrainingSession::ChangeOptions(const SessionOptions& next)
 Steps TrainingSession::Key(const KeyEvent& key)
 {
     // Weights that arrived since are taken up from the next mixed line.
-    if (weightsAwaited.valid())
-        TakeArrivedWeights();
     Steps steps;
+    if (weightsAwaited.valid() && TakeArrivedWeights())
+        steps.push_back(BandStep());
     if (hints.KeyJudged(key.judged, key.shift != KeyEvent::Shift::None, AskedCharacter(trainer.State())))
         steps.push_back({.kind = Step::Kind::ShowHints, .hints = hints.Shown()});
     Carry(trainer.FormKeyPress(key.judged, RulesOptions()), steps);
