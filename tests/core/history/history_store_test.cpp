@@ -235,12 +235,28 @@ TEST_F(HistoryStoreTest, NeverWritesOverAFileItCannotUse)
          Problem::NewerSchema},
         {"somebody else's database", [](const std::string& p) { Exec(p, "CREATE TABLE notes(text)"); },
          Problem::NotDatabase},
+        // Other programs number their schemas too.
+        {"somebody else's database of version 2",
+         [](const std::string& p) { Exec(p, "CREATE TABLE notes(text); PRAGMA user_version = 2"); },
+         Problem::NotDatabase},
+        {"somebody else's trainings of this version",
+         [](const std::string& p) {
+             Exec(p, "CREATE TABLE trainings(id); PRAGMA user_version = " + std::to_string(SchemaVersion));
+         },
+         Problem::NotDatabase},
+        {"a FIFO where SQLite keeps its journal",
+         [](const std::string& p) {
+             { HistoryStore(p, HistoryStore::Access::Write); }
+             ASSERT_EQ(mkfifo((p + "-journal").c_str(), 0600), 0);
+         },
+         Problem::Unreadable},
         {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }, Problem::Unreadable},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, Problem::Unreadable},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::filesystem::remove_all(path);
+        std::filesystem::remove(path + "-journal");
         row.make(path);
         const std::string before = std::filesystem::is_regular_file(path) ? dir.Read(HistoryFileName) : "";
         for (const auto access : {HistoryStore::Access::Write, HistoryStore::Access::Read}) {
@@ -255,7 +271,7 @@ TEST_F(HistoryStoreTest, NeverWritesOverAFileItCannotUse)
         if (std::filesystem::is_regular_file(path)) {
             EXPECT_EQ(dir.Read(HistoryFileName), before);
         }
-        EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+        EXPECT_FALSE(std::filesystem::is_regular_file(path + "-journal"));
     }
 }
 
@@ -372,16 +388,16 @@ TEST_F(HistoryStoreTest, RecentKeyTalliesCountTheNewestJudgementsOfOneUser)
         std::string out;
         for (const KeyTally& t : tallies)
             out += StoredChar(t.expected) + " " + std::to_string(t.asked) + "/" + std::to_string(t.missed) + " " +
-                   std::to_string(t.medianCorrectMs) + "; ";
+                   std::to_string(t.medianCorrectMs) + " x" + std::to_string(t.timed) + "; ";
         return out;
     };
     // The newest four а are all right, timed 300, 100, 200 (the first key of
     // a training has no time); о was missed last, right once before.
-    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 4)), "\b 1/0 50; а 4/0 200; о 2/1 700; ");
-    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 6)), "\b 1/0 50; а 6/2 200; о 2/1 700; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 4)), "\b 1/0 50 x1; а 4/0 200 x3; о 2/1 700 x1; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 6)), "\b 1/0 50 x1; а 6/2 200 x3; о 2/1 700 x1; ");
     // Even counts take the mean of the middle two.
-    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 2)), "\b 1/0 50; а 2/0 150; о 2/1 700; ");
-    EXPECT_EQ(text(RecentKeyTallies(store, W("Гость"), 100)), "а 3/0 10; д 1/0 5; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 2)), "\b 1/0 50 x1; а 2/0 150 x2; о 2/1 700 x1; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Гость"), 100)), "а 3/0 10 x2; д 1/0 5 x1; ");
     EXPECT_EQ(text(RecentKeyTallies(store, W("Никто"), 100)), "");
 }
 
