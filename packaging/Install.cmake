@@ -31,11 +31,11 @@ file(RELATIVE_PATH LAUNCHER_TO_TRAINER ${CMAKE_INSTALL_FULL_BINDIR}
 file(RELATIVE_PATH LAUNCHER_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${stukotei_data_dir})
 list(JOIN STUKOTEI_SOUND_FILES " " LAUNCHER_SOUNDS)
-configure_file(${stukotei_packaging}/stukotei.in ${CMAKE_BINARY_DIR}/packaging/stukotei @ONLY)
-install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/stukotei DESTINATION ${CMAKE_INSTALL_BINDIR})
+configure_file(${stukotei_packaging}/stukotei.in ${PROJECT_BINARY_DIR}/packaging/stukotei @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/stukotei DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(stukotei_shipped Default.txt Records.dat ${STUKOTEI_SOUND_FILES})
-list(TRANSFORM stukotei_shipped PREPEND ${CMAKE_SOURCE_DIR}/data/)
+list(TRANSFORM stukotei_shipped PREPEND ${PROJECT_SOURCE_DIR}/data/)
 install(FILES ${stukotei_shipped} DESTINATION ${stukotei_data_dir})
 # Made from hunspell-ru at build time (data/CMakeLists.txt).
 install(FILES ${STUKOTEI_WORD_LIST} DESTINATION ${stukotei_data_dir})
@@ -51,7 +51,7 @@ foreach(size 16 24 32 48 64 128 256)
   install(FILES ${stukotei_packaging}/icons/${size}x${size}/stukotei.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${stukotei_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${stukotei_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Debian keeps manual pages and changelogs compressed, reproducibly (-n: no
 # name or time stamp inside).
@@ -60,12 +60,12 @@ function(stukotei_gzip source target)
     COMMAND gzip -9nc ${source} > ${target}
     DEPENDS ${source} VERBATIM)
 endfunction()
-stukotei_gzip(${stukotei_packaging}/stukotei.1 ${CMAKE_BINARY_DIR}/packaging/stukotei.1.gz)
-stukotei_gzip(${stukotei_packaging}/changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+stukotei_gzip(${stukotei_packaging}/stukotei.1 ${PROJECT_BINARY_DIR}/packaging/stukotei.1.gz)
+stukotei_gzip(${stukotei_packaging}/changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 add_custom_target(stukotei_packaging_docs ALL
-  DEPENDS ${CMAKE_BINARY_DIR}/packaging/stukotei.1.gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/stukotei.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  DEPENDS ${PROJECT_BINARY_DIR}/packaging/stukotei.1.gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/stukotei.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The .deb: `cpack` in the build directory.
 set(STUKOTEI_MAINTAINER "Стукотей developers <stukotei@users.noreply.github.com>"
@@ -117,7 +117,7 @@ if(STUKOTEI_TESTS)
   add_test(NAME packaging.version
     COMMAND sh ${stukotei_packaging}/test-version.sh ${stukotei_packaging} ${PROJECT_VERSION})
   add_test(NAME packaging.launcher
-    COMMAND sh ${stukotei_packaging}/test-launcher.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION}
+    COMMAND sh ${stukotei_packaging}/test-launcher.sh ${PROJECT_BINARY_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION}
       ${STUKOTEI_SOUND_LIST})
   set_tests_properties(packaging.launcher PROPERTIES TIMEOUT 120)
 endif()

@@ -1,11 +1,12 @@
 #include "core/hints/key_hints.h"
 
+#include "core/text/text.h"
+
 #include <utility>
 
 namespace {
 
 bool IsLatinLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsCyrillicLetter(unsigned char c) { return c >= 0xC0 || c == 0xA8 || c == 0xB8; }
 bool IsUpperCase(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF) || c == 0xA8; }
 
 }  // namespace
@@ -14,11 +15,11 @@ bool KeyHints::KeyJudged(unsigned char key, bool shiftHeld, unsigned char asked)
 {
     const bool before[] = {latinLayout, capsLock};
 
-    if (IsCyrillicLetter(key)) {
+    if (cp1251::IsRussianLetter(key)) {
         // A Russian letter: the layout is Russian now.
         latinInARow = 0;
         latinLayout = false;
-    } else if (IsLatinLetter(key) && IsCyrillicLetter(asked)) {
+    } else if (IsLatinLetter(key) && cp1251::IsRussianLetter(asked)) {
         if (++latinInARow >= KeysForAHint)
             latinLayout = true;
     } else if (key != KeyBackspace) {
@@ -26,7 +27,7 @@ bool KeyHints::KeyJudged(unsigned char key, bool shiftHeld, unsigned char asked)
         latinInARow = 0;
     }
 
-    if (IsCyrillicLetter(key) || IsLatinLetter(key)) {
+    if (cp1251::IsRussianLetter(key) || IsLatinLetter(key)) {
         if (IsUpperCase(key) != shiftHeld) {
             if (++wrongCaseInARow >= KeysForAHint)
                 capsLock = true;

@@ -56,6 +56,28 @@ const char* const Migrations[] = {
         GROUP BY t.user, k.expected, k.typed;
     DROP INDEX keystrokes_missed;
     )sql",
+    // What a training was made of besides the letters, the learner's texts
+    // and per-user settings. Older rows are level-course trainings with no
+    // option on, which the defaults say.
+    R"sql(
+    ALTER TABLE trainings ADD COLUMN material INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE trainings ADD COLUMN text_id INTEGER NULL REFERENCES texts(id);
+    ALTER TABLE trainings ADD COLUMN test_seconds INTEGER NULL;
+    CREATE TABLE texts(
+        id INTEGER PRIMARY KEY,
+        user TEXT NOT NULL,
+        title TEXT NOT NULL,
+        sha256 TEXT NOT NULL,
+        length INTEGER NOT NULL,
+        position INTEGER NOT NULL DEFAULT 0,
+        opened_at TEXT NOT NULL,
+        UNIQUE(user, sha256));
+    CREATE TABLE user_settings(
+        user TEXT NOT NULL,
+        key TEXT NOT NULL,
+        value TEXT NOT NULL,
+        PRIMARY KEY(user, key)) WITHOUT ROWID;
+    )sql",
 };
 static_assert(std::size(Migrations) == SchemaVersion);
 
@@ -215,8 +237,9 @@ std::int64_t HistoryStore::Add(const TrainingRecord& training)
     try {
         Statement row(*this,
                       "INSERT INTO trainings(user, started_at, ended_at, seconds, typed, errors, speed, score,"
-                      " level_start, level_end, mode, error_correction, end_reason)"
-                      " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                      " level_start, level_end, mode, error_correction, end_reason, material, text_id,"
+                      " test_seconds)"
+                      " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         row.Bind(1, user)
             .Bind(2, training.startedAt)
             .Bind(3, training.endedAt)
@@ -227,9 +250,14 @@ std::int64_t HistoryStore::Add(const TrainingRecord& training)
             .Bind(8, training.score)
             .Bind(9, training.levelStart)
             .Bind(10, training.levelEnd)
-            .Bind(11, std::string(training.frequent ? "frequent" : "letters"))
+            .Bind(11, std::string(TrainingModeName(training.kind.mode)))
             .Bind(12, training.errorCorrection ? 1 : 0)
-            .Bind(13, std::string(EndReasonName(training.reason)));
+            .Bind(13, std::string(EndReasonName(training.reason)))
+            .Bind(14, training.kind.material);
+        if (training.kind.textId)
+            row.Bind(15, *training.kind.textId);
+        if (training.kind.testSeconds)
+            row.Bind(16, *training.kind.testSeconds);
         row.Step();
         const std::int64_t id = sqlite3_last_insert_rowid(db);
 

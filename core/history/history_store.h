@@ -2,11 +2,14 @@
 //
 // Others read this file too (teachers, scripts), so the tables `trainings`
 // and `keystrokes` and their columns are a contract: add, never rename.
-// `confusions` counts the wrong keys per user as they are written.
+// `confusions` counts the wrong keys per user as they are written; `texts`
+// holds the learner's texts with how far each user got, `user_settings`
+// small per-user values (a daily goal).
 // The schema version lives in PRAGMA user_version; a file of a newer
 // version, or one that is not a database, is never written to.
 #pragma once
 
+#include "core/history/training_kind.h"
 #include "core/text/text.h"
 #include "core/training/trainer.h"
 
@@ -22,7 +25,7 @@ namespace history {
 
 constexpr const char* HistoryFileName = "History.db";
 // The schema this build writes and understands.
-constexpr int SchemaVersion = 2;
+constexpr int SchemaVersion = 3;
 // How long a write waits for another trainer holding the lock.
 constexpr int BusyTimeoutMs = 5000;
 
@@ -49,7 +52,7 @@ struct TrainingRecord {
     std::int64_t score = 0;
     std::int32_t levelStart = 1;
     std::int32_t levelEnd = 1;
-    bool frequent = false;      // mode: frequent sequences instead of letters
+    TrainingKind kind;          // mode, material, text and test length
     bool errorCorrection = false;
     EndReason reason = EndReason::Exit;
     std::vector<Keystroke> keys;

@@ -4,13 +4,28 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace history {
 
 namespace {
 // A lock held longer than the busy timeout is waited for again this often.
 constexpr int WritesWhileLocked = 3;
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
 }
+}  // namespace
+
+// A training to write, or a store call.
+struct HistoryWriter::Task {
+    std::optional<TrainingRecord> training;
+    StoreJob job;
+    StoreFailure failed;
+    bool create = false;
+};
 
 struct HistoryWriter::Shared {
     explicit Shared(std::string path) : path(std::move(path)) {}
@@ -22,11 +37,11 @@ struct HistoryWriter::Shared {
             changed.wait(lock, [this] { return stopping || !queue.empty(); });
             if (queue.empty())
                 return;
-            TrainingRecord training = std::move(queue.front());
+            Task task = std::move(queue.front());
             queue.pop_front();
             writing = true;
             lock.unlock();
-            std::optional<HistoryError> failure = Write(training);
+            std::optional<HistoryError> failure = task.training ? Write(*task.training) : Perform(task);
             lock.lock();
             writing = false;
             lastError = std::move(failure);
@@ -39,9 +54,7 @@ struct HistoryWriter::Shared {
         std::optional<HistoryError> failure;
         for (int attempt = 0; attempt < WritesWhileLocked; ++attempt) {
             try {
-                // Opened again after a failure: the file may have been mended meanwhile.
-                if (!store)
-                    store = std::make_unique<HistoryStore>(path, HistoryStore::Access::Write);
+                OpenStore();
                 store->Add(training);
                 return std::nullopt;
             } catch (const HistoryError& error) {
@@ -56,11 +69,37 @@ struct HistoryWriter::Shared {
         return failure;
     }
 
+    std::optional<HistoryError> Perform(const Task& task)
+    {
+        try {
+            if (!store && !task.create && !Exists(path))
+                throw HistoryError(HistoryError::Problem::Missing, path + ": no such file");
+            OpenStore();
+            task.job(*store);
+            return std::nullopt;
+        } catch (const HistoryError& error) {
+            if (error.What() != HistoryError::Problem::Locked)
+                store.reset();
+            if (task.failed)
+                task.failed(error);
+            if (error.What() == HistoryError::Problem::Missing)
+                return std::nullopt;  // nothing stored yet is no fault
+            return error;
+        }
+    }
+
+    void OpenStore()
+    {
+        // Opened again after a failure: the file may have been mended meanwhile.
+        if (!store)
+            store = std::make_unique<HistoryStore>(path, HistoryStore::Access::Write);
+    }
+
     const std::string path;
     std::unique_ptr<HistoryStore> store;  // the thread's alone
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<TrainingRecord> queue;
+    std::deque<Task> queue;
     bool writing = false;
     bool stopping = false;
     std::optional<HistoryError> lastError;
@@ -74,6 +113,8 @@ HistoryWriter::~HistoryWriter()
     {
         std::lock_guard lock(shared->mutex);
         shared->stopping = true;
+        // Nobody is left to hear a store call's answer.
+        std::erase_if(shared->queue, [](const Task& task) { return !task.training; });
         shared->changed.notify_all();
     }
     if (!thread.joinable())
@@ -86,13 +127,25 @@ HistoryWriter::~HistoryWriter()
         thread.detach();
 }
 
-void HistoryWriter::Submit(TrainingRecord training)
+void HistoryWriter::Queue(Task task)
 {
     std::lock_guard lock(shared->mutex);
-    shared->queue.push_back(std::move(training));
+    shared->queue.push_back(std::move(task));
     if (!thread.joinable())
         thread = std::thread([state = shared] { state->Run(); });
     shared->changed.notify_all();
+}
+
+void HistoryWriter::Submit(TrainingRecord training)
+{
+    Task task;
+    task.training = std::move(training);
+    Queue(std::move(task));
+}
+
+void HistoryWriter::Post(StoreJob job, StoreFailure failed, bool create)
+{
+    Queue(Task{std::nullopt, std::move(job), std::move(failed), create});
 }
 
 bool HistoryWriter::Flush(std::chrono::milliseconds limit)
@@ -105,6 +158,72 @@ std::optional<HistoryError> HistoryWriter::LastError() const
 {
     std::lock_guard lock(shared->mutex);
     return shared->lastError;
+}
+
+namespace {
+// A store call's failure on standard error, as a training's is.
+void Report(const char* what, const HistoryError& error)
+{
+    if (error.What() != HistoryError::Problem::Missing)
+        std::fprintf(stderr, "stukotei: %s: %s\n", what, error.what());
+}
+}  // namespace
+
+void HistoryWriter::RememberText(TextToRemember text, std::function<void(std::optional<TextPlace>)> done)
+{
+    auto answer = std::make_shared<decltype(done)>(std::move(done));
+    Post([text = std::move(text), answer](HistoryStore& store) { (*answer)(history::RememberText(store, text)); },
+         [answer](const HistoryError& error) {
+             Report("the text was not remembered in History.db", error);
+             (*answer)(std::nullopt);
+         },
+         true);
+}
+
+void HistoryWriter::SaveTextPosition(std::int64_t textId, std::int64_t position)
+{
+    Post([=](HistoryStore& store) { history::SaveTextPosition(store, textId, position); },
+         [](const HistoryError& error) { Report("the place in the text was not kept in History.db", error); }, true);
+}
+
+void HistoryWriter::ReadUserTexts(Text user, std::function<void(std::vector<StoredText>)> done)
+{
+    auto answer = std::make_shared<decltype(done)>(std::move(done));
+    Post([user = std::move(user), answer](HistoryStore& store) { (*answer)(UserTexts(store, user)); },
+         [answer](const HistoryError& error) {
+             Report("the texts could not be read from History.db", error);
+             (*answer)({});
+         },
+         false);
+}
+
+void HistoryWriter::SetUserSetting(Text user, std::string key, std::string value)
+{
+    Post([user = std::move(user), key = std::move(key), value = std::move(value)](HistoryStore& store) {
+        history::SetUserSetting(store, user, key, value);
+    },
+         [](const HistoryError& error) { Report("the setting was not kept in History.db", error); }, true);
+}
+
+void HistoryWriter::EraseUserSetting(Text user, std::string key)
+{
+    Post([user = std::move(user), key = std::move(key)](HistoryStore& store) {
+        history::EraseUserSetting(store, user, key);
+    },
+         [](const HistoryError& error) { Report("the setting was not kept in History.db", error); }, false);
+}
+
+void HistoryWriter::ReadUserSetting(Text user, std::string key, std::function<void(std::optional<std::string>)> done)
+{
+    auto answer = std::make_shared<decltype(done)>(std::move(done));
+    Post([user = std::move(user), key = std::move(key), answer](HistoryStore& store) {
+        (*answer)(UserSetting(store, user, key));
+    },
+         [answer](const HistoryError& error) {
+             Report("the setting could not be read from History.db", error);
+             (*answer)(std::nullopt);
+         },
+         false);
 }
 
 }  // namespace history

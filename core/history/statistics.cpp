@@ -76,7 +76,10 @@ std::string TrainingsCsv(const HistoryStore& store, const Text& user)
 {
     static const char* const columns[] = {"id",    "user",        "started_at", "ended_at", "seconds",
                                           "typed", "errors",      "speed",      "score",    "level_start",
-                                          "level_end", "mode", "error_correction", "end_reason"};
+                                          "level_end", "mode", "error_correction", "end_reason",
+                                          // Added later: at the end, so that readers of the
+                                          // columns above still find them where they were.
+                                          "material", "text_id", "test_seconds"};
     std::string sql = "SELECT ";
     std::string csv;
     for (std::size_t i = 0; i < std::size(columns); ++i) {

@@ -32,11 +32,19 @@ TrainingLog::TrainingLog() { keys.reserve(KeysKeptInPlace); }
 
 void TrainingLog::Judged(const Effect& key, std::int32_t level, const Options& options, Moment now)
 {
+    Judged(key, level, options, TrainingKind{}, now);
+}
+
+void TrainingLog::Judged(const Effect& key, std::int32_t level, const Options& options, const TrainingKind& kind,
+                         Moment now)
+{
     std::int32_t ms = 0;
     if (keys.empty()) {
         started = now.wall;
         levelStart = level;
-        frequent = options.frequentSequences;
+        trainingKind = kind;
+        if (kind.mode == TrainingMode::Letters && options.frequentSequences)
+            trainingKind.mode = TrainingMode::Frequent;
         errorCorrection = options.errorCorrection;
     } else {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now.steady - previous).count();
@@ -66,7 +74,7 @@ std::optional<TrainingRecord> TrainingLog::Finish(const Effect& end, const Text&
     }
     training.levelStart = levelStart;
     training.levelEnd = levelEnd;
-    training.frequent = frequent;
+    training.kind = trainingKind;
     training.errorCorrection = errorCorrection;
     training.reason = end.reason;
     training.keys = std::move(keys);

@@ -29,9 +29,13 @@ class TrainingLog {
 public:
     TrainingLog();
 
-    // A JudgedKey step at `now`, judged at `level` under `options`. Keeps the
-    // key in memory only: a key never waits for anything.
+    // A JudgedKey step at `now`, judged at `level` under `options`, in a
+    // training of `kind` (a level-course training without it). Keeps the key
+    // in memory only: a key never waits for anything. The options and the
+    // kind are taken from the training's first key; frequent sequences
+    // ticked make a level-course training a `frequent` one.
     void Judged(const Effect& key, std::int32_t level, const Options& options, Moment now);
+    void Judged(const Effect& key, std::int32_t level, const Options& options, const TrainingKind& kind, Moment now);
 
     // A RecordTraining step at `now`: the training of the keys judged since
     // the last one, under the user's name as it is at its end; nothing when
@@ -44,7 +48,7 @@ private:
     std::chrono::steady_clock::time_point previous{};
     std::int32_t levelStart = 1;
     std::int32_t levelEnd = 1;
-    bool frequent = false;
+    TrainingKind trainingKind;
     bool errorCorrection = false;
 };
 

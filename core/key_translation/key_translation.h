@@ -4,16 +4,23 @@
 // physical key, whatever layout the system has switched on.
 #pragma once
 
-#include "core/text/text.h"
+#include "core/layout/russian_layout.h"
 
-#include <QtCore/qnamespace.h>
 #include <cstdint>
 #include <optional>
 
-// A key press as the window receives it.
+// The keys the judgement knows by name rather than by what they type.
+enum class NamedKey { Other, Delete, Backtab };
+
+// A key press as the window receives it, read from the toolkit's event at
+// the window.
 struct KeyPress {
-    Qt::Key key = Qt::Key_unknown;
-    Qt::KeyboardModifiers modifiers;
+    NamedKey named = NamedKey::Other;
+    // The key's name in the system's layout where that is printable ASCII,
+    // as desktops name the keys: 'A' for the A key, ';' for the semicolon
+    // key; 0 for any other key (a Cyrillic letter, ö, F10, an arrow).
+    char asciiKey = 0;
+    bool shift = false, control = false, alt = false, meta = false;
     // The character the system's layout made of it; nothing when it made none
     // (Shift alone, arrows, a dead key) or more than one.
     std::optional<char32_t> character;
@@ -28,18 +35,3 @@ struct KeyPress {
 // gives its control code by the key's Latin letter (Ctrl+H is Backspace,
 // Ctrl+[ Escape), Shift+Tab gives Tab.
 std::optional<unsigned char> JudgedKey(const KeyPress& press, bool russianLayoutEmulated);
-
-// The Russian layout on one of the 48 character keys of a PC keyboard: the
-// number row, the three letter rows, the key above Enter and the space bar.
-struct RussianKey {
-    unsigned char plain = 0;    // Windows-1251
-    unsigned char shifted = 0;
-    char latin = 0;             // what the US layout has there, unshifted
-    bool letter = false;        // Caps Lock acts on it
-    std::uint32_t keycode = 0;  // X's
-};
-
-// The key at an X keycode, if it is one of the 48.
-const RussianKey* RussianKeyAt(std::uint32_t keycode);
-// The key whose Russian character, plain or shifted, is `byte`.
-const RussianKey* RussianKeyTyping(unsigned char byte);

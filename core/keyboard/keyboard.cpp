@@ -1,12 +1,27 @@
 #include "core/keyboard/keyboard.h"
 
+#include "core/layout/russian_layout.h"
+
 #include <cstddef>
 #include <utility>
 
-const Text NumberRowKeys = "\xA8" "1234567890-=\\<";
-const Text UpperRowKeys = "\xC9\xD6\xD3\xCA\xC5\xCD\xC3\xD8\xD9\xC7\xD5\xDA";
-const Text HomeRowKeys = "\xD4\xDB\xC2\xC0\xCF\xD0\xCE\xCB\xC4\xC6\xDD";
-const Text LowerRowKeys = "\xDF\xD7\xD1\xCC\xC8\xD2\xDC\xC1\xDE.";
+namespace {
+
+// A key is captioned with what it types, in upper case.
+Text Captions(KeyRow row)
+{
+    Text captions;
+    for (const RussianKey& key : RowKeys(row))
+        captions += UpperCase(Text(1, static_cast<char>(key.plain)));
+    return captions;
+}
+
+}  // namespace
+
+const Text NumberRowKeys = Captions(KeyRow::Number) + "<";
+const Text UpperRowKeys = Captions(KeyRow::Upper);
+const Text HomeRowKeys = Captions(KeyRow::Home);
+const Text LowerRowKeys = Captions(KeyRow::Lower);
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <array>
 #include <vector>
 
-// The captions of the rows, left to right, in Windows-1251. For the three letter
-// rows they are also the characters the highlight compares with.
+// The captions of the rows, left to right, in Windows-1251: what the keys of
+// the Russian layout type, in upper case. For the three letter rows they are
+// also the characters the highlight compares with.
 extern const Text NumberRowKeys;  // "Ё1234567890-=\<", the last key standing for Backspace
 extern const Text UpperRowKeys;   // "ЙЦУКЕНГШЩЗХЪ", right of Tab
 extern const Text HomeRowKeys;    // "ФЫВАПРОЛДЖЭ", right of Caps

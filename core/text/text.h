@@ -23,6 +23,9 @@ std::optional<unsigned char> FromUnicode(char32_t codePoint);
 Text FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::string_view text);
 
+// А..я, Ё and ё: the letters of the Russian alphabet in the code page.
+constexpr bool IsRussianLetter(unsigned char byte) { return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8; }
+
 }  // namespace cp1251
 
 // The character at a 1-based position as a one-character string, or an empty

@@ -23,7 +23,7 @@ Effect Judged(unsigned char expected, unsigned char typed)
 
 }  // namespace
 
-static_assert(SoundFiles.size() == static_cast<std::size_t>(SoundId::Auth) + 1,
+static_assert(SoundFiles.size() == SoundCount,
               "data/sounds.list names one file for every SoundId");
 
 const char* SoundFileName(SoundId sound)

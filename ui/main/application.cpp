@@ -7,7 +7,7 @@
 #include "ui/select_level/select_level_dialog.h"
 #include "ui/shell/desktop_window.h"
 #include "ui/shell/error_box.h"
-#include "ui/shell/sound.h"
+#include "platform/sound/sound.h"
 #include "ui/shell/trainer_style.h"
 #include "ui/shell/window_group.h"
 

@@ -11,9 +11,10 @@
 #include "ui/select_level/select_level_dialog.h"
 #include "ui/shell/fixed_dialog.h"
 #include "ui/shell/fonts.h"
+#include "ui/shell/key_event.h"
 #include "ui/shell/keyboard_menu.h"
 #include "ui/shell/qt_text.h"
-#include "ui/shell/sound.h"
+#include "platform/sound/sound.h"
 #include "ui/shell/trainer_style.h"
 
 #include <QAction>
@@ -446,7 +447,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (keyHints.KeyJudged(*key, press.modifiers.testFlag(Qt::ShiftModifier), AskedCharacter(trainer->State())))
+    if (keyHints.KeyJudged(*key, press.shift, AskedCharacter(trainer->State())))
         ShowHints();
     Perform(trainer->FormKeyPress(*key, CurrentOptions()));
 }

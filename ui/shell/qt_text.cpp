@@ -1,6 +1,7 @@
 #include "ui/shell/qt_text.h"
 
-#include <QKeyEvent>
+#include <QList>
+
 
 QString ToQString(const Text& text)
 {
@@ -20,22 +21,4 @@ Text FromQString(const QString& text)
         out += byte ? static_cast<char>(*byte) : '?';
     }
     return out;
-}
-
-KeyPress KeyPressOf(const QKeyEvent& event)
-{
-    // X's state mask, which Qt's xcb platform hands on as the native modifiers.
-    constexpr quint32 XLockMask = 1u << 1;
-
-    KeyPress press;
-    press.key = static_cast<Qt::Key>(event.key());
-    press.modifiers = event.modifiers();
-    const QString text = event.text();
-    if (text.size() == 1 && !text[0].isSurrogate())
-        press.character = text[0].unicode();
-    else if (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
-        press.character = QChar::surrogateToUcs4(text[0], text[1]);
-    press.keycode = event.nativeScanCode();
-    press.capsLock = (event.nativeModifiers() & XLockMask) != 0;
-    return press;
 }

@@ -1,7 +1,6 @@
 // The edge between Qt's Unicode strings and the trainer's Windows-1251 text.
 #pragma once
 
-#include "core/key_translation/key_translation.h"
 #include "core/text/text.h"
 
 #include <QString>
@@ -10,9 +9,3 @@
 QString ToQString(const Text& text);
 // What the code page cannot hold becomes '?'.
 Text FromQString(const QString& text);
-
-class QKeyEvent;
-struct KeyPress;
-
-// A key event as the translation to the judged byte reads it.
-KeyPress KeyPressOf(const QKeyEvent& event);

@@ -88,7 +88,7 @@ TEST_F(HistoryStoreTest, KeepsATrainingWithItsKeystrokesInOrder)
     training.score = 180;
     training.levelStart = 2;
     training.levelEnd = 3;
-    training.frequent = true;
+    training.kind.mode = TrainingMode::Frequent;
     training.errorCorrection = true;
     training.reason = EndReason::FrequentSwitch;
     {
@@ -97,33 +97,106 @@ TEST_F(HistoryStoreTest, KeepsATrainingWithItsKeystrokesInOrder)
     }
     EXPECT_EQ(Query(path, "PRAGMA user_version"), std::to_string(SchemaVersion));
     EXPECT_EQ(Query(path, "SELECT user, started_at, ended_at, seconds, typed, errors, speed, score, level_start,"
-                          " level_end, mode, error_correction, end_reason FROM trainings"),
+                          " level_end, mode, error_correction, end_reason, material, text_id, test_seconds"
+                          " FROM trainings"),
               "Тюлимон|2026-12-22T10:00:00+03:00|2026-12-22T10:01:00+03:00|3|2|2|40|180|2|3|frequent|1|"
-              "frequent_switch");
+              "frequent_switch|0|NULL|NULL");
     EXPECT_EQ(Query(path, "SELECT training_id, seq, expected, typed, ms, correct FROM keystrokes ORDER BY seq"),
               "1|1|а|а|0|1; 1|2|о|щ|95|0; 1|3|о|\b|40|0; 1|4|о|о|210|1");
 }
 
-// The first schema had no counts of confusions: they are made from the keys
-// when the file is next opened, for writing or for reading.
-TEST_F(HistoryStoreTest, AnOlderHistoryIsBroughtUpToDateWithEveryTraining)
+// What a training was made of, in its columns.
+TEST_F(HistoryStoreTest, EveryKindOfTrainingIsStoredInItsColumns)
+{
+    struct Row {
+        const char* what;
+        TrainingKind kind;
+        const char* stored;  // mode|material|text_id|test_seconds
+    };
+    const Row rows[] = {
+        {"the level course as it always was", {}, "letters|0|NULL|NULL"},
+        {"words with capitals, digits and the other hand's Shift",
+         {TrainingMode::Words, MaterialWords | MaterialCapitals | MaterialDigits | MaterialOtherHandShift, std::nullopt,
+          std::nullopt},
+         "words|54|NULL|NULL"},
+        {"a text with ё and marks", {TrainingMode::Text, MaterialYo | MaterialMarks, 7, std::nullopt}, "text|9|7|NULL"},
+        {"a five-minute test on words", {TrainingMode::Test, MaterialWords, std::nullopt, 300}, "test|32|NULL|300"},
+        {"a test on a passage of a text", {TrainingMode::Test, 0, 7, 60}, "test|0|7|60"},
+    };
+    HistoryStore store(path, HistoryStore::Access::Write);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TrainingRecord training = Training("Тюлимон", Keys({{"а", "а", 0}}));
+        training.kind = row.kind;
+        const std::int64_t id = store.Add(training);
+        EXPECT_EQ(Query(path, "SELECT mode, material, text_id, test_seconds FROM trainings WHERE id = " +
+                                  std::to_string(id)),
+                  row.stored);
+        EXPECT_EQ(TrainingModeFromName(TrainingModeName(row.kind.mode)), row.kind.mode);
+    }
+    EXPECT_EQ(TrainingModeFromName("typing"), std::nullopt);
+}
+
+class OlderHistoryTest : public HistoryStoreTest {
+protected:
+    // A history of schema version 2 as the trainer wrote it.
+    void MakeVersion2() const
+    {
+        std::ifstream in(std::string(STUKOTEI_SOURCE_DIR) + "/tests/core/history/fixtures/history_v2.sql");
+        ASSERT_TRUE(in) << "the fixture";
+        const std::string sql((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(path);
+        Exec(path, sql);
+    }
+    // Everything a reader of the older schema could see.
+    std::string Everything() const
+    {
+        return Query(path, "SELECT id, user, started_at, ended_at, seconds, typed, errors, speed, score, level_start,"
+                           " level_end, mode, error_correction, end_reason FROM trainings ORDER BY id") +
+               "\n" + Query(path, "SELECT * FROM keystrokes ORDER BY training_id, seq") + "\n" +
+               Query(path, "SELECT * FROM confusions ORDER BY user, expected, typed");
+    }
+};
+
+// An older history is brought up to date when it is next opened, for writing
+// or for reading, and keeps every training, key and confusion as it was.
+TEST_F(OlderHistoryTest, IsBroughtUpToDateWithoutLosingATraining)
 {
     for (const auto access : {HistoryStore::Access::Write, HistoryStore::Access::Read}) {
-        std::filesystem::remove(path);
-        {
-            HistoryStore store(path, HistoryStore::Access::Write);
-            store.Add(Training("Тюлимон", Keys({{"ш", "щ", 0}, {"ш", "щ", 10}, {"а", "а", 10}, {"о", "л", 10}})));
-            store.Add(Training("Гость", Keys({{"ш", "щ", 0}})));
-        }
-        Exec(path, "DROP TABLE confusions; CREATE INDEX keystrokes_missed ON keystrokes(training_id, expected, typed)"
-                   " WHERE correct = 0; PRAGMA user_version = 1");
+        SCOPED_TRACE(access == HistoryStore::Access::Write ? "for writing" : "for reading");
+        MakeVersion2();
+        const std::string before = Everything();
+        ASSERT_NE(before.find("frequent_switch"), std::string::npos);
         { HistoryStore store(path, access); }
         EXPECT_EQ(Query(path, "PRAGMA user_version"), std::to_string(SchemaVersion));
-        EXPECT_EQ(Query(path, "SELECT user, expected, typed, times FROM confusions ORDER BY user, expected"),
-                  "Гость|ш|щ|1; Тюлимон|о|л|1; Тюлимон|ш|щ|2");
-        EXPECT_EQ(Query(path, "SELECT count(*) FROM trainings"), "2");
-        EXPECT_EQ(Query(path, "SELECT count(*) FROM keystrokes"), "5");
+        EXPECT_EQ(Query(path, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(Everything(), before);
+        // The older trainings were level-course trainings with no option on.
+        EXPECT_EQ(Query(path, "SELECT id, mode, material, text_id, test_seconds FROM trainings ORDER BY id"),
+                  "1|letters|0|NULL|NULL; 2|frequent|0|NULL|NULL; 3|letters|0|NULL|NULL");
+        EXPECT_EQ(Query(path, "SELECT count(*) FROM texts"), "0");
+        EXPECT_EQ(Query(path, "SELECT count(*) FROM user_settings"), "0");
+
+        HistoryStore store(path, HistoryStore::Access::Write);
+        TrainingRecord training = Training("Тюлимон", Keys({{"о", "л", 0}}));
+        training.kind = {TrainingMode::Text, MaterialYo, 1, std::nullopt};
+        EXPECT_EQ(store.Add(training), 4);
+        EXPECT_EQ(Query(path, "SELECT times FROM confusions WHERE user = 'Тюлимон' AND typed = 'л'"), "2");
     }
+}
+
+// The first schema had no counts of confusions: they are made from the keys.
+TEST_F(OlderHistoryTest, TheFirstSchemaGetsItsConfusionsCountedFromTheKeys)
+{
+    MakeVersion2();
+    Exec(path, "DROP TABLE confusions; CREATE INDEX keystrokes_missed ON keystrokes(training_id, expected, typed)"
+               " WHERE correct = 0; PRAGMA user_version = 1");
+    { HistoryStore store(path, HistoryStore::Access::Read); }
+    EXPECT_EQ(Query(path, "PRAGMA user_version"), std::to_string(SchemaVersion));
+    EXPECT_EQ(Query(path, "SELECT user, expected, typed, times FROM confusions ORDER BY user, expected, typed"),
+              "Иванов, \"Ваня\"|ф|ы|1; Тюлимон|о|\b|1; Тюлимон|о|л|1; Тюлимон|о|щ|1");
+    EXPECT_EQ(Query(path, "SELECT count(*) FROM trainings"), "3");
+    EXPECT_EQ(Query(path, "SELECT count(*) FROM keystrokes"), "9");
 }
 
 TEST_F(HistoryStoreTest, EveryEndReasonHasItsStoredName)

@@ -88,12 +88,14 @@ TEST(MovingAverage, AveragesOverTheWindowAndFewerAtTheStart)
 
 TEST_F(StatisticsTest, CsvHasAHeaderAndOneQuotedRowPerTraining)
 {
-    store.Add(Training("Иванов, \"Ваня\"", "2026-12-21T09:30:00+03:00", 30, 60, 120));
+    TrainingRecord test = Training("Иванов, \"Ваня\"", "2026-12-21T09:30:00+03:00", 30, 60, 120);
+    test.kind = {TrainingMode::Test, MaterialWords | MaterialCapitals, std::nullopt, 60};
+    store.Add(test);
     EXPECT_EQ(TrainingsCsv(store, W("Иванов, \"Ваня\"")),
               "id,user,started_at,ended_at,seconds,typed,errors,speed,score,level_start,level_end,mode,"
-              "error_correction,end_reason\r\n"
+              "error_correction,end_reason,material,text_id,test_seconds\r\n"
               "5,\"Иванов, \"\"Ваня\"\"\",2026-12-21T09:30:00+03:00,2026-12-21T09:30:00+03:00,30,60,0,120,1200,1,1,"
-              "letters,0,exit\r\n");
+              "test,0,exit,34,,60\r\n");
     const std::string all = TrainingsCsv(store, W("Тюлимон"));
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 4);
     EXPECT_EQ(CsvField("a\nb"), "\"a\nb\"");

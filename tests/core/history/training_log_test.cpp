@@ -77,7 +77,7 @@ TEST(TrainingLog, RecordsTheKeysWithTheirTimesAndTheTrainingAsItEnded)
     EXPECT_EQ(training->endedAt, "2026-12-22T10:05:20+03:00");
     EXPECT_EQ(training->levelStart, 3);
     EXPECT_EQ(training->levelEnd, 4);
-    EXPECT_FALSE(training->frequent);
+    EXPECT_EQ(training->kind, TrainingKind{});
     EXPECT_TRUE(training->errorCorrection);
     EXPECT_EQ(training->reason, EndReason::Level);
     std::string keys;
@@ -91,10 +91,40 @@ TEST(TrainingLog, RecordsTheKeysWithTheirTimesAndTheTrainingAsItEnded)
     log.Judged(Key("с", "с"), 5, frequent, When(1797923130, 20000));
     const auto next = log.Finish(End(EndReason::Exit, 0, 1, 0), W("Тюлимон"), When(1797923130, 20000));
     ASSERT_TRUE(next);
-    EXPECT_TRUE(next->frequent);
+    EXPECT_EQ(next->kind.mode, TrainingMode::Frequent);
     ASSERT_EQ(next->keys.size(), 1u);
     EXPECT_EQ(next->keys[0].ms, 0);
     EXPECT_FALSE(log.Finish(End(EndReason::Exit, 0, 0, 0), W("Тюлимон"), When(1797923131, 21000)));
+}
+
+// The kind is the first key's; frequent sequences change only a level-course
+// training, as they make only its lines.
+TEST(TrainingLog, KeepsWhatTheTrainingWasMadeOf)
+{
+    Options frequent;
+    frequent.frequentSequences = true;
+    const TrainingKind text{TrainingMode::Text, MaterialYo | MaterialMarks, 12, std::nullopt};
+    const TrainingKind letters{TrainingMode::Letters, MaterialCapitals, std::nullopt, std::nullopt};
+    const struct {
+        const char* what;
+        TrainingKind kind;
+        Options options;
+        TrainingKind stored;
+    } rows[] = {
+        {"a text", text, Options{}, text},
+        {"a text with frequent sequences ticked", text, frequent, text},
+        {"letters with capitals", letters, Options{}, letters},
+        {"frequent sequences with capitals", letters, frequent, {TrainingMode::Frequent, MaterialCapitals, std::nullopt, std::nullopt}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TrainingLog log;
+        log.Judged(Key("а", "а"), 3, row.options, row.kind, When(1797923109, 0));
+        log.Judged(Key("а", "а"), 3, Options{}, TrainingKind{}, When(1797923109, 100));
+        const auto training = log.Finish(End(EndReason::Exit, 1, 2, 0), W("Я"), When(1797923110, 200));
+        ASSERT_TRUE(training);
+        EXPECT_EQ(training->kind, row.stored);
+    }
 }
 
 // Speed and score as the record table computes them, 0 when no second was counted.

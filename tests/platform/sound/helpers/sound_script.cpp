@@ -4,7 +4,7 @@
 // and read what it played from SDL's disk driver or the server's output.
 // With --library it also says whether SDL was loaded.
 //   stukotei_sound_script cut | to-end | rest | retry | restart [--library]
-#include "ui/shell/sound.h"
+#include "platform/sound/sound.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

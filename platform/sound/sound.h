@@ -21,6 +21,8 @@ public:
     static SoundClock& System();
 };
 
+class SoundThread;
+
 class Sound {
 public:
     // The audio library the trainer loads where no sound server answers, or
@@ -46,8 +48,7 @@ public:
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
-    struct Impl;
-
 private:
-    Impl* impl;
+    SoundClock& clock;
+    SoundThread* thread;
 };

@@ -1,4 +1,6 @@
-#include "ui/shell/pulse_stream.h"
+#include "platform/sound/pulse_stream.h"
+
+#include "platform/sound/dynamic_library.h"
 
 #include <pulse/context.h>
 #include <pulse/operation.h>
@@ -6,11 +8,7 @@
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
-#include <dlfcn.h>
-
 #include <bit>
-#include <mutex>
-#include <type_traits>
 
 struct PulseLibrary {
     decltype(&pa_threaded_mainloop_new) MainloopNew = nullptr;
@@ -50,47 +48,39 @@ namespace {
 const PulseLibrary* Library()
 {
     static PulseLibrary lib;
-    static bool complete = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void* handle = dlopen(PulseStream::kLibrary, RTLD_LAZY | RTLD_LOCAL);
-        if (!handle)
-            return;
-        complete = true;
-        const auto resolve = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            complete = complete && function;
-        };
-        resolve(lib.MainloopNew, "pa_threaded_mainloop_new");
-        resolve(lib.MainloopFree, "pa_threaded_mainloop_free");
-        resolve(lib.MainloopStart, "pa_threaded_mainloop_start");
-        resolve(lib.MainloopStop, "pa_threaded_mainloop_stop");
-        resolve(lib.Lock, "pa_threaded_mainloop_lock");
-        resolve(lib.Unlock, "pa_threaded_mainloop_unlock");
-        resolve(lib.Wait, "pa_threaded_mainloop_wait");
-        resolve(lib.Signal, "pa_threaded_mainloop_signal");
-        resolve(lib.MainloopApi, "pa_threaded_mainloop_get_api");
-        resolve(lib.ContextNew, "pa_context_new");
-        resolve(lib.ContextSetStateCallback, "pa_context_set_state_callback");
-        resolve(lib.ContextConnect, "pa_context_connect");
-        resolve(lib.ContextState, "pa_context_get_state");
-        resolve(lib.ContextDisconnect, "pa_context_disconnect");
-        resolve(lib.ContextUnref, "pa_context_unref");
-        resolve(lib.ContextTimer, "pa_context_rttime_new");
-        resolve(lib.Now, "pa_rtclock_now");
-        resolve(lib.StreamNew, "pa_stream_new");
-        resolve(lib.StreamSetStateCallback, "pa_stream_set_state_callback");
-        resolve(lib.StreamConnectPlayback, "pa_stream_connect_playback");
-        resolve(lib.StreamState, "pa_stream_get_state");
-        resolve(lib.StreamWrite, "pa_stream_write");
-        resolve(lib.StreamFlush, "pa_stream_flush");
-        resolve(lib.StreamDrain, "pa_stream_drain");
-        resolve(lib.StreamDisconnect, "pa_stream_disconnect");
-        resolve(lib.StreamUnref, "pa_stream_unref");
-        resolve(lib.OperationState, "pa_operation_get_state");
-        resolve(lib.OperationCancel, "pa_operation_cancel");
-        resolve(lib.OperationUnref, "pa_operation_unref");
-    });
+    static const bool complete = [] {
+        DynamicLibrary library(PulseStream::kLibrary);
+        library.Resolve(lib.MainloopNew, "pa_threaded_mainloop_new");
+        library.Resolve(lib.MainloopFree, "pa_threaded_mainloop_free");
+        library.Resolve(lib.MainloopStart, "pa_threaded_mainloop_start");
+        library.Resolve(lib.MainloopStop, "pa_threaded_mainloop_stop");
+        library.Resolve(lib.Lock, "pa_threaded_mainloop_lock");
+        library.Resolve(lib.Unlock, "pa_threaded_mainloop_unlock");
+        library.Resolve(lib.Wait, "pa_threaded_mainloop_wait");
+        library.Resolve(lib.Signal, "pa_threaded_mainloop_signal");
+        library.Resolve(lib.MainloopApi, "pa_threaded_mainloop_get_api");
+        library.Resolve(lib.ContextNew, "pa_context_new");
+        library.Resolve(lib.ContextSetStateCallback, "pa_context_set_state_callback");
+        library.Resolve(lib.ContextConnect, "pa_context_connect");
+        library.Resolve(lib.ContextState, "pa_context_get_state");
+        library.Resolve(lib.ContextDisconnect, "pa_context_disconnect");
+        library.Resolve(lib.ContextUnref, "pa_context_unref");
+        library.Resolve(lib.ContextTimer, "pa_context_rttime_new");
+        library.Resolve(lib.Now, "pa_rtclock_now");
+        library.Resolve(lib.StreamNew, "pa_stream_new");
+        library.Resolve(lib.StreamSetStateCallback, "pa_stream_set_state_callback");
+        library.Resolve(lib.StreamConnectPlayback, "pa_stream_connect_playback");
+        library.Resolve(lib.StreamState, "pa_stream_get_state");
+        library.Resolve(lib.StreamWrite, "pa_stream_write");
+        library.Resolve(lib.StreamFlush, "pa_stream_flush");
+        library.Resolve(lib.StreamDrain, "pa_stream_drain");
+        library.Resolve(lib.StreamDisconnect, "pa_stream_disconnect");
+        library.Resolve(lib.StreamUnref, "pa_stream_unref");
+        library.Resolve(lib.OperationState, "pa_operation_get_state");
+        library.Resolve(lib.OperationCancel, "pa_operation_cancel");
+        library.Resolve(lib.OperationUnref, "pa_operation_unref");
+        return library.Load();
+    }();
     return complete ? &lib : nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "ui/shell/sound.h"
+#include "platform/sound/sound.h"
 
 #include "support/temp_dir.h"
 
