@@ -159,6 +159,8 @@ std::variant<PreparedText, TextProblem> PrepareText(std::string_view bytes, Enco
     PreparedText prepared;
     prepared.encoding = encoding;
     Text& out = prepared.text;
+    // One byte a character read is room enough but for the odd ellipsis, and
+    // no copy to shrink it doubles the text at its peak.
     out.reserve(layout.characters);
     bool spaceDue = false, paragraphDue = false;
     // A line break seen, and whether the next line turns out to go on the
@@ -245,7 +247,6 @@ std::variant<PreparedText, TextProblem> PrepareText(std::string_view bytes, Enco
     }
     if (out.empty())
         return TextProblem::NothingToType;
-    out.shrink_to_fit();
     return prepared;
 }
 
