@@ -140,7 +140,7 @@ public:
     // training, ends it without a result (kept as a training of its material).
     Steps StartTest(const TestSetup& setup, std::unique_ptr<LineSource> material);
     // A source of `material` drawn from what this session's sources draw from.
-    std::unique_ptr<LineSource> MakeSource(const MaterialOptions& material) { return MakeLineSource(material, Materials{generator}); }
+    std::unique_ptr<LineSource> MakeSource(const MaterialOptions& material) { return MakeLineSource(material, materials); }
     // When MsToTestClock() says: the time left, and at the end the result.
     Steps TestClock();
     // Milliseconds to the next change of the time left; nothing without a
@@ -191,6 +191,7 @@ private:
     SessionOptions options;  // before the source, which is made from them
     Random random;
     LineGenerator generator;
+    Materials materials;
     std::unique_ptr<LineSource> source;
     Trainer trainer;
     history::TrainingLog log;

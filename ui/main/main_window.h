@@ -58,6 +58,9 @@ public:
     HintBox* Hints = nullptr;  // why keys go wrong, below the line
 
 public slots:
+    // The menu's commands, each named after its item (main_menu.h): a new
+    // training, the level dialog, the name asked again, the big letter
+    // switched, the records, the about box, leaving.
     void N3Click();
     void N5Click();
     void N7Click();
@@ -65,14 +68,15 @@ public slots:
     void N4Click();
     void N11Click();
     void N2Click();
-    void ShowStatistics();
-    void Timer1Timer();
+    void ShowStatistics();  // "Статистика"
+    void Timer1Timer();     // each tick of Timer1
     // "Проверка скорости…": the dialog, then the test in place of the training.
     void StartSpeedTest();
     // "Цель на день…".
     void ChooseDailyGoal();
 
 protected:
+    // The first showing asks for the name and starts the first training.
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
