@@ -116,18 +116,6 @@ bool IsRegularOrMissing(const std::string& path)
 
 }  // namespace
 
-const char* EndReasonName(EndReason reason)
-{
-    switch (reason) {
-    case EndReason::Errors: return "errors";
-    case EndReason::NewTraining: return "new_training";
-    case EndReason::Level: return "level";
-    case EndReason::FrequentSwitch: return "frequent_switch";
-    case EndReason::Exit: return "exit";
-    }
-    return "";
-}
-
 HistoryStore::HistoryStore(const std::string& path, Access access)
 {
     using Problem = HistoryError::Problem;

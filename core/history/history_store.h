@@ -30,8 +30,7 @@ constexpr int SchemaVersion = 3;
 constexpr int BusyTimeoutMs = 5000;
 
 using ::EndReason;
-// As stored in trainings.end_reason: errors, new_training, level, frequent_switch, exit.
-const char* EndReasonName(EndReason reason);
+using ::EndReasonName;
 
 // One judged key. Bytes are Windows-1251; Backspace is 8.
 struct Keystroke {
