@@ -84,7 +84,7 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
         std::printf("statistics: the module did not load: %s\n", qPrintable(module.errorString()));
 
     TForm4 keyboard;
-    std::vector<double> openMs, talliesMs;
+    std::vector<double> openMs, onScreenMs, switchMs, talliesMs;
     bool shown = true;
     for (int run = 0; run < 5; ++run) {
         start = std::chrono::steady_clock::now();
@@ -92,9 +92,21 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
             TStatisticsWindow window(keyboard, history::HistoryFileName, user, now);
             window.show();
             QApplication::processEvents();
+            // On the screen at once, saying that it reads.
+            shown = shown && !window.grab().toImage().isNull() && window.Reading();
+            onScreenMs.push_back(MsSince(start));
+            while (window.Reading())
+                QApplication::processEvents(QEventLoop::AllEvents, 1);
             const QImage drawn = window.grab().toImage();  // the first paint, charts and keyboard included
             shown = shown && window.Message().isEmpty() && !drawn.isNull();
             openMs.push_back(MsSince(start));
+            // From the week to all the time, drawn.
+            window.ShowPeriod(TStatisticsWindow::Period::Week);
+            window.grab();
+            start = std::chrono::steady_clock::now();
+            window.ShowPeriod(TStatisticsWindow::Period::Everything);
+            shown = shown && !window.grab().toImage().isNull();
+            switchMs.push_back(MsSince(start));
         }
         history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Read);
         start = std::chrono::steady_clock::now();
@@ -106,9 +118,12 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
                 keysPerTraining * trainings, buildSeconds);
     // Qt Charts is linked into this process already: stukotei_module_probe
     // times the module's first load as the trainer meets it.
-    std::printf("statistics: the window read and first drawn in median %.1f ms of 5 (the first %.1f ms; target "
-                "under 300 ms); the module found and resolved in %.1f ms\n",
-                Median(openMs), openMs.front(), moduleMs);
+    std::printf("statistics: the window on the screen, reading, in median %.1f ms of 5; read and first drawn in "
+                "median %.1f ms (the first %.1f ms; target under 300 ms); the module found and resolved in %.1f ms\n",
+                Median(onScreenMs), Median(openMs), openMs.front(), moduleMs);
+    std::printf("statistics: \"7 дней\" to \"всё время\" (%d trainings, a point a day or week) switched and "
+                "drawn in median %.1f ms of 5 (target under 100 ms)\n",
+                trainings, Median(switchMs));
     std::printf("statistics: RecentKeyTallies, the last 200 judgements of every key, median %.1f ms of 5\n",
                 Median(talliesMs));
     return loaded && shown ? 0 : 1;

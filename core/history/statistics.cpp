@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace history {
 
@@ -59,12 +60,23 @@ std::vector<double> MovingAverage(const std::vector<double>& values, std::size_t
     return means;
 }
 
-std::string CsvField(const std::string& utf8)
+namespace {
+
+// The first characters by which a spreadsheet takes a cell for a formula.
+bool ReadsAsFormula(const std::string& utf8)
 {
-    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
-        return utf8;
+    return !utf8.empty() && std::string_view("=+-@\t\r").find(utf8.front()) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string CsvField(const std::string& utf8, CsvCell cell)
+{
+    const std::string field = cell == CsvCell::Text && ReadsAsFormula(utf8) ? "'" + utf8 : utf8;
+    if (field.find_first_of(",\"\r\n") == std::string::npos)
+        return field;
     std::string quoted = "\"";
-    for (const char c : utf8) {
+    for (const char c : field) {
         if (c == '"')
             quoted += '"';
         quoted += c;
@@ -80,11 +92,14 @@ std::string TrainingsCsv(const HistoryStore& store, const Text& user)
                                           // Added later: at the end, so that readers of the
                                           // columns above still find them where they were.
                                           "material", "text_id", "test_seconds"};
+    // Each value with its storage class: other programs write this file too,
+    // and a text is neutralised wherever it stands, a number never.
     std::string sql = "SELECT ";
     std::string csv;
     for (std::size_t i = 0; i < std::size(columns); ++i) {
-        sql += (i ? ", " : "") + std::string(columns[i]);
-        csv += (i ? "," : "") + std::string(columns[i]);
+        const std::string column = columns[i];
+        sql += (i ? ", " : "") + column + ", typeof(" + column + ") IN ('integer', 'real')";
+        csv += (i ? "," : "") + column;
     }
     csv += "\r\n";
     sql += " FROM trainings WHERE user = ? ORDER BY unixepoch(started_at), id";
@@ -92,10 +107,40 @@ std::string TrainingsCsv(const HistoryStore& store, const Text& user)
     query.Bind(1, cp1251::ToUtf8(user));
     while (query.Step()) {
         for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
-            csv += (i ? "," : "") + CsvField(query.String(i));
+            csv += (i ? "," : "") +
+                   CsvField(query.String(2 * i), query.Int(2 * i + 1) ? CsvCell::Number : CsvCell::Text);
         csv += "\r\n";
     }
     return csv;
+}
+
+std::string CsvFileName(const Text& user)
+{
+    const std::string title = "Статистика", suffix = ".csv";
+    const std::string prefix = title + " ";
+    Text name;
+    for (const char c : user) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"')
+            continue;
+        // 0x98 is no character of the code page and stands for a control code.
+        const bool control = byte < 0x20 || byte == 0x7F || byte == 0x98;
+        name += control || c == '/' || c == '\\' ? '_' : c;
+    }
+    std::string utf8 = cp1251::ToUtf8(name);
+    const std::size_t room = MaxFileNameBytes - prefix.size() - suffix.size();
+    if (utf8.size() > room) {
+        std::size_t cut = room;
+        // Never inside a character: continuation bytes are 10xxxxxx.
+        while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+            --cut;
+        utf8.resize(cut);
+    }
+    while (!utf8.empty() && utf8.back() == ' ')
+        utf8.pop_back();
+    if (utf8.empty())
+        return title + suffix;
+    return prefix + utf8 + suffix;
 }
 
 }  // namespace history

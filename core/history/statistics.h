@@ -45,8 +45,19 @@ std::vector<double> MovingAverage(const std::vector<double>& values, std::size_t
 
 // The user's trainings as CSV: UTF-8, a header row of the trainings columns,
 // one row each, oldest first, lines ended by CR LF, fields quoted where they
-// hold a comma, a quote or a line break.
+// hold a comma, a quote or a line break. A text that a spreadsheet would take
+// for a formula (it starts with =, +, -, @, a tab or a CR) gets a leading ',
+// numbers are written as they are.
 std::string TrainingsCsv(const HistoryStore& store, const Text& user);
-std::string CsvField(const std::string& utf8);
+enum class CsvCell { Number, Text };
+std::string CsvField(const std::string& utf8, CsvCell cell = CsvCell::Text);
+
+// The most bytes of a file name on the file systems of Linux.
+inline constexpr std::size_t MaxFileNameBytes = 255;
+// The name the export suggests, UTF-8: "Статистика <user>.csv", always one
+// valid file name that save dialogs take as it stands: no quotes (Qt's dialog
+// reads "a" "b" as two files), no slashes or control characters, and cut on a
+// character to fit MaxFileNameBytes.
+std::string CsvFileName(const Text& user);
 
 }  // namespace history

@@ -141,8 +141,9 @@ TimeAxis ChartTimeAxis(std::optional<int> periodDays, std::int64_t nowUnix, std:
         std::swap(firstUnix, lastUnix);
     TimeAxis axis;
     if (periodDays) {
+        // The period ends now: a training dated later is no reason to stretch it.
         axis.fromUnix = nowUnix - *periodDays * Day;
-        axis.toUnix = std::max(nowUnix, lastUnix);
+        axis.toUnix = nowUnix;
     } else {
         const std::int64_t padding = std::max((lastUnix - firstUnix) / 20, LeastPadding);
         axis.fromUnix = firstUnix - padding;

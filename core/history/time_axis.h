@@ -25,7 +25,8 @@ struct TimeAxis {
 inline constexpr int MaxTimeTicks = 8;
 
 // The axis for trainings begun from `firstUnix` to `lastUnix`. A period of
-// `periodDays` spans those days up to `nowUnix` whatever the trainings;
+// `periodDays` spans those days up to `nowUnix` whatever the trainings (a
+// training dated later is none of the period's);
 // without one the axis spans the trainings, padded, and within one day shows
 // the times of that day. Local time as the process's time zone tells it.
 TimeAxis ChartTimeAxis(std::optional<int> periodDays, std::int64_t nowUnix, std::int64_t firstUnix,

@@ -1,8 +1,5 @@
 #include "ui/statistics/statistics_window.h"
 
-#include "core/adaptive/history_tallies.h"
-#include "core/history/key_tallies.h"
-#include "core/history/statistics.h"
 #include "core/history/time_axis.h"
 #include "core/text/number_format.h"
 #include "ui/shell/fixed_dialog.h"
@@ -17,8 +14,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -28,14 +27,9 @@
 
 namespace {
 
-// The judgements of each key the keyboard's colours and times are taken from:
-// where the learner stands now, not years ago.
-constexpr int RecentJudgementsPerKey = 1000;
-constexpr int ConfusionsShown = 30;
-constexpr std::size_t AverageWindow = 10;  // trainings in the moving average
-constexpr std::int64_t Day = 24 * 60 * 60;
-// The periods of "7 дней" and "30 дней".
-constexpr int WeekDays = 7, MonthDays = 30;
+using history::AverageWindow;
+// How long a locked history is left before it is read again.
+constexpr int LockedRetryMs = 1000;
 
 // A count with the noun in the form it takes after it; each form holds %1
 // where the count goes ("%1 раз", "%1 раза", "%1 раз").
@@ -47,15 +41,32 @@ QString Counted(std::int64_t count, const char* one, const char* few, const char
 
 QString Quoted(const Text& text) { return QStringLiteral("«%1»").arg(ToQString(text)); }
 
-QString KeyName(unsigned char key)
+// A key by its name, which is masculine (пробел, Backspace), or a character
+// in quotes, which reads as neuter.
+struct KeyName {
+    QString text;
+    bool named;
+};
+
+KeyName NameOf(unsigned char key)
 {
     switch (key) {
-    case ' ': return QStringLiteral("пробел");
-    case KeyBackspace: return QStringLiteral("Backspace");
-    case '\t': return QStringLiteral("Tab");
-    case '\r': return QStringLiteral("Enter");
-    default: return Quoted(Text(1, static_cast<char>(key)));
+    case ' ': return {QStringLiteral("пробел"), true};
+    case KeyBackspace: return {QStringLiteral("Backspace"), true};
+    case '\t': return {QStringLiteral("Tab"), true};
+    case '\r': return {QStringLiteral("Enter"), true};
+    default: return {Quoted(Text(1, static_cast<char>(key))), false};
     }
+}
+
+// "нужно «ш» — нажато «щ»: 12 раз", "нужен пробел — нажато «а»: 3 раза".
+QString ConfusionText(const history::Confusion& confusion)
+{
+    const KeyName expected = NameOf(confusion.expected), typed = NameOf(confusion.typed);
+    return QStringLiteral("%1 %2 — %3 %4: %5")
+        .arg(expected.named ? QStringLiteral("нужен") : QStringLiteral("нужно"), expected.text,
+             typed.named ? QStringLiteral("нажат") : QStringLiteral("нажато"), typed.text,
+             Counted(confusion.times, "%1 раз", "%1 раза", "%1 раз"));
 }
 
 // The weights the weak-letter lines draw by, as the main window judges them.
@@ -103,11 +114,14 @@ QString TStatisticsWindow::Explain(history::HistoryError::Problem problem)
         return QStringLiteral("Файл истории History.db записан более новой версией тренажёра, и эта версия его не "
                               "читает и не изменяет.");
     case Problem::Locked:
-        return QStringLiteral("Файл истории History.db занят другим тренажёром, откройте статистику ещё раз чуть позже.");
+        return QStringLiteral("Файл истории History.db занят другой программой: статистика появится, как только он "
+                              "освободится.");
     case Problem::Full: return QStringLiteral("На диске не осталось места для файла истории History.db.");
     }
     return {};
 }
+
+QString TStatisticsWindow::ReadingMessage() { return QStringLiteral("Статистика читается из файла History.db…"); }
 
 TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& historyPath, const Text& user,
                                      std::int64_t nowUnix, QWidget* parent)
@@ -225,43 +239,56 @@ void TStatisticsWindow::ShowMessage(const QString& sentence)
 void TStatisticsWindow::Load()
 {
     SaveButton->setEnabled(false);
-    try {
-        store = std::make_unique<history::HistoryStore>(path, history::HistoryStore::Access::Read);
-        const history::Totals totals = history::UserTotals(*store, user);
-        if (totals.trainings == 0) {
-            ShowMessage(QStringLiteral("У пользователя %1 пока нет ни одной тренировки: статистика появится после "
-                                       "первой.")
-                            .arg(Quoted(user)));
-            return;
-        }
-        TotalsLabel->setText(QStringLiteral("Тренировок: %1    Время: %2    Набрано символов: %3    "
-                                            "Лучшая скорость: %4 сим/мин    Средняя скорость: %5 сим/мин")
-                                 .arg(totals.trainings)
-                                 .arg(Duration(totals.seconds))
-                                 .arg(totals.typed)
-                                 .arg(totals.bestSpeed)
-                                 .arg(totals.averageSpeed));
-        Keys->SetTallies(history::RecentKeyTallies(*store, user, RecentJudgementsPerKey));
-        WeakLettersLabel->setText(WeakLettersText(TalliesFromHistory(*store, user)));
-        ConfusionList->clear();
-        for (const history::Confusion& c : history::Confusions(*store, user, ConfusionsShown))
-            ConfusionList->addItem(QStringLiteral("нужно %1 — нажато %2: %3")
-                                       .arg(KeyName(c.expected), KeyName(c.typed),
-                                            Counted(c.times, "%1 раз", "%1 раза", "%1 раз")));
-        pages->widget(1)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        pages->setCurrentIndex(1);
-        PeriodBox->setEnabled(true);
-        SaveButton->setEnabled(true);
-        ShowPeriod(static_cast<Period>(PeriodBox->currentIndex()));
-        KeepTextsWhole();
-    } catch (const history::HistoryError& error) {
-        if (error.What() == history::HistoryError::Problem::Missing)
-            ShowMessage(QStringLiteral("У пользователя %1 пока нет ни одной тренировки: статистика появится после "
-                                       "первой.")
-                            .arg(Quoted(user)));
-        else
-            ShowMessage(Explain(error.What()));
+    reading = true;
+    ShowMessage(ReadingMessage());
+    reader = std::make_unique<StatisticsReader>(this, path, user, [this](StatisticsData read) { Show(std::move(read)); });
+}
+
+void TStatisticsWindow::Show(StatisticsData read)
+{
+    using Problem = history::HistoryError::Problem;
+    reading = false;
+    data = std::move(read);
+    const QString noTrainings = QStringLiteral("У пользователя %1 пока нет ни одной тренировки: статистика появится "
+                                               "после первой.")
+                                    .arg(Quoted(user));
+    if (data.problem == Problem::Locked) {
+        // Another program's write or lock: read again once it has had a moment.
+        ShowMessage(Explain(Problem::Locked));
+        reading = true;
+        QTimer::singleShot(LockedRetryMs, this, [this] {
+            reader = std::make_unique<StatisticsReader>(this, path, user,
+                                                        [this](StatisticsData again) { Show(std::move(again)); });
+        });
+        return;
     }
+    if (data.problem) {
+        ShowMessage(*data.problem == Problem::Missing ? noTrainings : Explain(*data.problem));
+        return;
+    }
+    const history::Totals& totals = data.totals;
+    if (totals.trainings == 0) {
+        ShowMessage(noTrainings);
+        return;
+    }
+    TotalsLabel->setText(QStringLiteral("Тренировок: %1    Время: %2    Набрано символов: %3    "
+                                        "Лучшая скорость: %4 сим/мин    Средняя скорость: %5 сим/мин")
+                             .arg(totals.trainings)
+                             .arg(Duration(totals.seconds))
+                             .arg(totals.typed)
+                             .arg(totals.bestSpeed)
+                             .arg(totals.averageSpeed));
+    Keys->SetTallies(data.keys);
+    WeakLettersLabel->setText(WeakLettersText(data.letters));
+    ConfusionList->clear();
+    for (const history::Confusion& c : data.confusions)
+        ConfusionList->addItem(ConfusionText(c));
+    pages->widget(1)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    pages->setCurrentIndex(1);
+    PeriodBox->setEnabled(true);
+    SaveButton->setEnabled(true);
+    ShowPeriod(static_cast<Period>(PeriodBox->currentIndex()));
+    KeepTextsWhole();
 }
 
 // Qt sizes a window by its layout's least size, which counts every wrapped
@@ -270,6 +297,9 @@ void TStatisticsWindow::Load()
 // width, and the wrapped texts need the most lines there.
 void TStatisticsWindow::KeepTextsWhole()
 {
+    // The statistics' page changed its size policy while hidden, which tells
+    // no layout: the sizes kept of the pages (the sentence's) are taken afresh.
+    pages->updateGeometry();
     layout()->activate();
     const int width = layout()->totalMinimumSize().width();
     setMinimumSize(width, layout()->totalHeightForWidth(width));
@@ -277,66 +307,81 @@ void TStatisticsWindow::KeepTextsWhole()
 
 void TStatisticsWindow::ShowPeriod(Period period)
 {
-    if (!store)
-        return;
-    std::optional<int> days;
-    if (period == Period::Week)
-        days = WeekDays;
-    else if (period == Period::Month)
-        days = MonthDays;
-    std::optional<std::int64_t> since;
-    if (days)
-        since = nowUnix - *days * Day;
-    std::vector<history::TrainingPoint> points;
-    try {
-        points = history::TrainingPoints(*store, user, since);
-    } catch (const history::HistoryError& error) {
-        ShowMessage(Explain(error.What()));
-        return;
-    }
     if (PeriodBox->currentIndex() != static_cast<int>(period))
         PeriodBox->setCurrentIndex(static_cast<int>(period));
-    if (points.empty()) {
+    if (reading || data.problem || data.trainings.empty())
+        return;
+    const history::ChartPoints chart = history::ChartOf(data.trainings, period, nowUnix);
+    if (chart.points.empty()) {
         ChartMessage->setText(period == Period::Week ? QStringLiteral("За последние 7 дней тренировок не было.")
                                                      : QStringLiteral("За последние 30 дней тренировок не было."));
         chartPages->setCurrentWidget(ChartMessage);
         return;
     }
 
-    auto* chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    auto* speed = new QScatterSeries;
-    speed->setName(QStringLiteral("Скорость, сим/мин"));
-    speed->setMarkerSize(6);
+    const bool grouped = chart.grouping != history::Grouping::Training;
+    const QString per = chart.grouping == history::Grouping::Day    ? QStringLiteral("за день")
+                        : chart.grouping == history::Grouping::Week ? QStringLiteral("за неделю")
+                                                                    : QStringLiteral("за месяц");
+    const auto ms = [](std::int64_t unix) { return static_cast<double>(unix) * 1000.0; };
+    auto* qchart = new QChart;
+    qchart->legend()->setAlignment(Qt::AlignBottom);
+    QXYSeries* speed = nullptr;
+    if (grouped) {
+        auto* means = new QLineSeries;
+        means->setPointsVisible(true);
+        means->setName(QStringLiteral("Скорость, среднее %1, сим/мин").arg(per));
+        speed = means;
+    } else {
+        auto* each = new QScatterSeries;
+        each->setMarkerSize(6);
+        each->setName(QStringLiteral("Скорость, сим/мин"));
+        speed = each;
+    }
     auto* average = new QLineSeries;
     average->setName(QStringLiteral("Скорость, среднее за %1")
                          .arg(Counted(static_cast<std::int64_t>(AverageWindow), "%1 тренировку", "%1 тренировки",
                                       "%1 тренировок")));
     auto* errors = new QLineSeries;
-    errors->setName(QStringLiteral("Ошибки"));
-    std::vector<double> speeds;
-    std::int64_t topSpeed = 0;
-    std::int32_t topErrors = 0;
-    for (const history::TrainingPoint& point : points) {
-        const double at = static_cast<double>(point.startedUnix) * 1000.0;
-        speed->append(at, static_cast<double>(point.speed));
-        errors->append(at, point.errors);
-        speeds.push_back(static_cast<double>(point.speed));
-        topSpeed = std::max(topSpeed, point.speed);
+    errors->setName(grouped ? QStringLiteral("Ошибки, среднее %1").arg(per) : QStringLiteral("Ошибки"));
+    QList<QPointF> speeds, averages, errorCounts, lows, highs;
+    double topSpeed = 0, topErrors = 0;
+    for (const history::ChartPoint& point : chart.points) {
+        const double at = ms(point.unix);
+        speeds.append({at, point.speed});
+        averages.append({at, point.averageSpeed});
+        errorCounts.append({at, point.errors});
+        lows.append({at, point.speedLow});
+        highs.append({at, point.speedHigh});
+        topSpeed = std::max({topSpeed, point.speed, point.speedHigh, point.averageSpeed});
         topErrors = std::max(topErrors, point.errors);
     }
-    const std::vector<double> means = history::MovingAverage(speeds, AverageWindow);
-    for (std::size_t i = 0; i < points.size(); ++i)
-        average->append(static_cast<double>(points[i].startedUnix) * 1000.0, means[i]);
-    chart->addSeries(speed);
-    chart->addSeries(average);
-    chart->addSeries(errors);
+    // Whole lists at once: a point at a time redraws the series each time.
+    speed->replace(speeds);
+    average->replace(averages);
+    errors->replace(errorCounts);
+    qchart->addSeries(speed);
+    qchart->addSeries(average);
+    qchart->addSeries(errors);
+    QAreaSeries* spread = nullptr;
+    if (grouped) {
+        auto* upper = new QLineSeries;
+        auto* lower = new QLineSeries;
+        upper->replace(highs);
+        lower->replace(lows);
+        spread = new QAreaSeries(upper, lower);
+        spread->setName(QStringLiteral("Скорость, средняя половина тренировок %1").arg(per));
+        QColor band = speed->color();
+        band.setAlpha(60);
+        spread->setColor(band);
+        spread->setBorderColor(band);
+        qchart->addSeries(spread);
+    }
 
     // Ticks at round local times, labelled by the window's own rule: Qt's
     // date axis spaces its ticks evenly, at any hour, with one format for all.
-    const history::TimeAxis axis =
-        history::ChartTimeAxis(days, nowUnix, points.front().startedUnix, points.back().startedUnix);
-    const auto ms = [](std::int64_t unix) { return static_cast<double>(unix) * 1000.0; };
+    const history::TimeAxis axis = history::ChartTimeAxis(history::PeriodDays(period), nowUnix,
+                                                          chart.points.front().unix, chart.points.back().unix);
     auto* time = new QCategoryAxis;
     time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     time->setRange(ms(axis.fromUnix), ms(axis.toUnix));
@@ -346,20 +391,23 @@ void TStatisticsWindow::ShowPeriod(Period period)
     time->setTitleText(QString::fromStdString(axis.title));
     auto* speedAxis = new QValueAxis;
     speedAxis->setTitleText(QStringLiteral("сим/мин"));
-    speedAxis->setRange(0, std::max<double>(10, static_cast<double>(topSpeed) * 1.1));
+    speedAxis->setRange(0, std::max(10.0, topSpeed * 1.1));
     speedAxis->setLabelFormat(QStringLiteral("%d"));
     auto* errorAxis = new QValueAxis;
     errorAxis->setTitleText(QStringLiteral("ошибки"));
-    errorAxis->setRange(0, std::max(10, topErrors + 2));
+    errorAxis->setRange(0, std::max(10.0, std::ceil(topErrors) + 2));
     errorAxis->setLabelFormat(QStringLiteral("%d"));
     // Whole numbers at every tick: five ticks over 0..17 stand at 4,25 and
     // 8,5, which "%d" would label 4 and 8.
     speedAxis->applyNiceNumbers();
     errorAxis->applyNiceNumbers();
-    chart->addAxis(time, Qt::AlignBottom);
-    chart->addAxis(speedAxis, Qt::AlignLeft);
-    chart->addAxis(errorAxis, Qt::AlignRight);
-    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(speed), static_cast<QAbstractSeries*>(average)}) {
+    qchart->addAxis(time, Qt::AlignBottom);
+    qchart->addAxis(speedAxis, Qt::AlignLeft);
+    qchart->addAxis(errorAxis, Qt::AlignRight);
+    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(speed), static_cast<QAbstractSeries*>(average),
+                                    static_cast<QAbstractSeries*>(spread)}) {
+        if (!series)
+            continue;
         series->attachAxis(time);
         series->attachAxis(speedAxis);
     }
@@ -367,36 +415,27 @@ void TStatisticsWindow::ShowPeriod(Period period)
     errors->attachAxis(errorAxis);
 
     QChart* old = Chart->chart();
-    Chart->setChart(chart);
+    Chart->setChart(qchart);
     delete old;
     chartPages->setCurrentWidget(Chart);
 }
 
 void TStatisticsWindow::SaveCsv()
 {
-    if (!store)
+    if (reading || data.problem || data.totals.trainings == 0)
         return;
-    // A name is no path: a slash in it would pick another folder.
-    QString name = ToQString(user);
-    name.replace(u'/', u'_');
-    const QString suggested = QStringLiteral("Статистика %1.csv").arg(name);
+    const QString suggested = QString::fromStdString(history::CsvFileName(user));
     const QString file = savePrompt ? savePrompt(this, suggested)
                                     : QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить как CSV"),
                                                                    suggested, QStringLiteral("CSV (*.csv)"));
     if (file.isEmpty())
         return;
-    QString failure;
-    try {
-        const std::string csv = history::TrainingsCsv(*store, user);
-        // Written whole or not at all: a full disk leaves the former file.
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) || !out.commit())
-            failure = out.errorString();
-    } catch (const history::HistoryError& error) {
-        failure = Explain(error.What());
-    }
-    if (failure.isEmpty())
+    const std::string& csv = data.csv;
+    // Written whole or not at all: a full disk leaves the former file.
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly) && out.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) && out.commit())
         return;
+    const QString failure = out.errorString();
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Статистика"),
                     QStringLiteral("Не удалось сохранить файл %1: %2").arg(file, failure), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("SaveFailure"));

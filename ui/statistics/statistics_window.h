@@ -3,8 +3,10 @@
 // window is first opened, so that the chart library costs nothing before.
 #pragma once
 
+#include "core/history/chart_points.h"
 #include "core/history/history_store.h"
 #include "core/text/text.h"
+#include "ui/statistics/statistics_reader.h"
 
 #include <QDialog>
 #include <functional>
@@ -23,10 +25,11 @@ class TForm4;
 class TStatisticsWindow : public QDialog {
     Q_OBJECT
 public:
-    enum class Period { Week, Month, Everything };
+    using Period = history::ChartPeriod;
 
-    // Reads the history at once; the window then shows it or says in one
-    // sentence why it cannot. `now` is the instant the periods count back from.
+    // Starts reading the history in the background and says so; the window
+    // then shows it or says in one sentence why it cannot. `now` is the
+    // instant the periods count back from.
     TStatisticsWindow(const TForm4& keyboard, const std::string& historyPath, const Text& user,
                       std::int64_t nowUnix, QWidget* parent = nullptr);
     ~TStatisticsWindow() override;
@@ -41,6 +44,9 @@ public:
 
     // The sentence shown instead of the statistics, or "" when they are shown.
     QString Message() const;
+    // Until the history has been read.
+    bool Reading() const { return reading; }
+    static QString ReadingMessage();
     // The sentence for a history that cannot be read.
     static QString Explain(history::HistoryError::Problem problem);
 
@@ -56,6 +62,7 @@ public:
 
 private:
     void Load();
+    void Show(StatisticsData read);
     void ShowMessage(const QString& sentence);
     void KeepTextsWhole();
 
@@ -63,7 +70,9 @@ private:
     std::string path;
     Text user;
     std::int64_t nowUnix;
-    std::unique_ptr<history::HistoryStore> store;
+    std::unique_ptr<StatisticsReader> reader;
+    bool reading = false;
+    StatisticsData data;
     QStackedWidget* pages = nullptr;
     QLabel* message = nullptr;
     QStackedWidget* chartPages = nullptr;

@@ -1,7 +1,9 @@
 #include "core/history/statistics.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace history;
 
@@ -98,8 +100,97 @@ TEST_F(StatisticsTest, CsvHasAHeaderAndOneQuotedRowPerTraining)
               "test,0,exit,34,,60\r\n");
     const std::string all = TrainingsCsv(store, W("Тюлимон"));
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 4);
-    EXPECT_EQ(CsvField("a\nb"), "\"a\nb\"");
-    EXPECT_EQ(CsvField("plain"), "plain");
 }
+
+struct CellCase {
+    const char* name;
+    const char* value;
+    CsvCell cell;
+    const char* written;
+};
+void PrintTo(const CellCase& row, std::ostream* os) { *os << row.name; }
+
+class CsvCellTest : public ::testing::TestWithParam<CellCase> {};
+
+// A spreadsheet runs a cell that starts like a formula; a leading ' makes it
+// text. Numbers are the program's own and never formulas, "-5" included.
+TEST_P(CsvCellTest, IsQuotedWhereItMustAndNeverRunsAsAFormula)
+{
+    EXPECT_EQ(CsvField(GetParam().value, GetParam().cell), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CsvCellTest,
+    ::testing::Values(CellCase{"plain", "Тюлимон", CsvCell::Text, "Тюлимон"},
+                      CellCase{"comma", "Иванов, Ваня", CsvCell::Text, "\"Иванов, Ваня\""},
+                      CellCase{"quote", "a\"b", CsvCell::Text, "\"a\"\"b\""},
+                      CellCase{"line_break", "a\nb", CsvCell::Text, "\"a\nb\""},
+                      CellCase{"equals", "=1+2", CsvCell::Text, "'=1+2"},
+                      CellCase{"plus", "+7", CsvCell::Text, "'+7"},
+                      CellCase{"minus", "-2+3", CsvCell::Text, "'-2+3"},
+                      CellCase{"at", "@SUM(A1)", CsvCell::Text, "'@SUM(A1)"},
+                      CellCase{"tab", "\t=1", CsvCell::Text, "'\t=1"},
+                      CellCase{"carriage_return", "\r=1", CsvCell::Text, "\"'\r=1\""},
+                      CellCase{"formula_with_comma", "=SUM(1,2)", CsvCell::Text, "\"'=SUM(1,2)\""},
+                      CellCase{"equals_later", "a=1", CsvCell::Text, "a=1"},
+                      CellCase{"negative_number", "-5", CsvCell::Number, "-5"},
+                      CellCase{"empty", "", CsvCell::Text, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What another program wrote into the file is neutralised as well: a text
+// stored in a number's column, and the user's name.
+TEST_F(StatisticsTest, CsvNeutralisesFormulasInTextsAndLeavesNumbers)
+{
+    store.Add(Training("=1+2", "2026-12-21T09:30:00+03:00", 30, 60, 120));
+    sqlite3_exec(store.Handle(), "UPDATE trainings SET end_reason = '@x', score = -7, level_end = '=2' WHERE id = 5",
+                 nullptr, nullptr, nullptr);
+    EXPECT_EQ(TrainingsCsv(store, W("=1+2")),
+              "id,user,started_at,ended_at,seconds,typed,errors,speed,score,level_start,level_end,mode,"
+              "error_correction,end_reason,material,text_id,test_seconds\r\n"
+              "5,'=1+2,2026-12-21T09:30:00+03:00,2026-12-21T09:30:00+03:00,30,60,0,120,-7,1,'=2,letters,0,'@x,0,,\r\n");
+}
+
+struct FileNameCase {
+    const char* name;
+    std::string user;  // UTF-8
+    std::string suggested;
+};
+void PrintTo(const FileNameCase& row, std::ostream* os) { *os << row.name; }
+
+std::string Repeated(const char* utf8, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += utf8;
+    return text;
+}
+
+class CsvFileNameTest : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(CsvFileNameTest, IsOneValidFileNameThatFits)
+{
+    const std::string name = CsvFileName(W(GetParam().user.c_str()));
+    EXPECT_EQ(name, GetParam().suggested);
+    EXPECT_LE(name.size(), MaxFileNameBytes);
+    EXPECT_EQ(cp1251::ToUtf8(cp1251::FromUtf8(name)), name) << "whole characters only";
+    EXPECT_EQ(name.find_first_of("\"/\\"), std::string::npos);
+    EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, CsvFileNameTest,
+    ::testing::Values(
+        FileNameCase{"plain", "Тюлимон", "Статистика Тюлимон.csv"},
+        FileNameCase{"quotes_dropped", "Иванов, \"Ваня\"", "Статистика Иванов, Ваня.csv"},
+        FileNameCase{"slashes", "a/b\\c", "Статистика a_b_c.csv"},
+        FileNameCase{"control_characters", "a\tb\x7f", "Статистика a_b_.csv"},
+        FileNameCase{"unassigned_byte", "a\xc2\x98" "b", "Статистика a_b.csv"},
+        FileNameCase{"only_quotes", "\"\"", "Статистика.csv"},
+        // 21 bytes before the name, 4 after: 230 for it, 115 Cyrillic letters.
+        FileNameCase{"longest_that_fits", Repeated("Ж", 115), "Статистика " + Repeated("Ж", 115) + ".csv"},
+        FileNameCase{"cut_on_a_character", Repeated("Ж", 116), "Статистика " + Repeated("Ж", 115) + ".csv"},
+        FileNameCase{"cut_before_a_wide_letter", "a" + Repeated("Ж", 200), "Статистика a" + Repeated("Ж", 114) + ".csv"},
+        FileNameCase{"no_space_left_at_the_cut", Repeated("Ж", 114) + "  Ж", "Статистика " + Repeated("Ж", 114) + ".csv"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,8 +53,10 @@ TEST_P(ChartTimeAxisTest, SpansThePeriodOrTheTrainingsWithRoundTicksNoTwoAlike)
     EXPECT_EQ(labels, row.labels);
     EXPECT_EQ(axis.title, row.title);
 
-    EXPECT_LE(At(row.from), At(row.first)) << "every training is on the axis";
-    EXPECT_GE(axis.toUnix, At(row.last));
+    if (!row.periodDays || At(row.last) <= At(row.now)) {
+        EXPECT_LE(At(row.from), At(row.first)) << "every training is on the axis";
+        EXPECT_GE(axis.toUnix, At(row.last));
+    }
     EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size());
     for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
         const std::int64_t tick = axis.ticks[i].unix;
@@ -106,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"SevenDaysOverTheEndOfSummerTime", Berlin, 7, "2026-10-28 12:00", "2026-10-27 10:00",
                  "2026-10-28 10:00", "2026-10-21 13:00", "2026-10-28 12:00",
                  {"22.10", "23.10", "24.10", "25.10", "26.10", "27.10", "28.10"}, ""},
+        // A clock that was wrong once: the period still ends now, ticked by days.
+        AxisCase{"SevenDaysEndNowWhateverTrainingIsDatedLater", Utc, 7, "2026-12-22 09:40", "2026-12-20 10:00",
+                 "2027-03-01 10:00", "2026-12-15 09:40", "2026-12-22 09:40",
+                 {"16.12", "17.12", "18.12", "19.12", "20.12", "21.12", "22.12"}, ""},
         AxisCase{"SevenDaysOverNewYear", Utc, 7, "2027-01-03 12:00", "2027-01-02 10:00", "2027-01-03 10:00",
                  "2026-12-27 12:00", "2027-01-03 12:00",
                  {"28.12.26", "29.12.26", "30.12.26", "31.12.26", "01.01.27", "02.01.27", "03.01.27"}, ""}),

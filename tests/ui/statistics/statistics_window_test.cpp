@@ -5,9 +5,12 @@
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/statistics/key_heat_map.h"
 #include "ui/statistics/statistics_window.h"
+#include "wait_until_read.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -57,9 +60,11 @@ TrainingRecord Training(int days, std::int64_t speed, int wrong, int oMs = 100)
 
 class StatisticsWindowTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TStatisticsWindow> Open()
+    std::unique_ptr<TStatisticsWindow> Open(const Text& user = W("Тюлимон"))
     {
-        return std::make_unique<TStatisticsWindow>(keyboard, HistoryFileName, W("Тюлимон"), Now);
+        auto window = std::make_unique<TStatisticsWindow>(keyboard, HistoryFileName, user, Now);
+        WaitUntilRead(*window);
+        return window;
     }
     int Points(const TStatisticsWindow& window)
     {
@@ -297,8 +302,7 @@ TEST_F(StatisticsWindowTest, NothingOverlapsAtTheLeastSizeWhichFitsASmallScreen)
     EXPECT_LE(window->width(), 1000);
     EXPECT_LE(window->height(), 700);
     // Nor does a long name widen it.
-    TStatisticsWindow longName(keyboard, HistoryFileName, Text(200, '\xC6'), Now);
-    EXPECT_EQ(longName.minimumWidth(), window->minimumWidth());
+    EXPECT_EQ(Open(Text(200, '\xC6'))->minimumWidth(), window->minimumWidth());
 
     const QList<QWidget*> parts = {window->PeriodBox,     window->Chart,       window->Keys,
                                    window->KeyLegend,     window->ConfusionList, window->TotalsLabel,
@@ -345,6 +349,47 @@ TEST_F(StatisticsWindowTest, CsvIsSavedWhereTheUserSaysAndAFailureIsShown)
     EXPECT_TRUE(shown.startsWith("Не удалось сохранить файл " + QString::fromStdString(dir.Path()) + "/taken.csv: "))
         << shown.toStdString();
     EXPECT_TRUE(std::filesystem::is_directory("taken.csv"));
+}
+
+}  // namespace
+
+namespace {
+
+// The name the window suggests, taken as it stands by Qt's own save dialog:
+// one file of that name, and the dialog willing to save it. A name in quotes
+// was read as another file, a name past 255 bytes greyed out "Сохранить".
+TEST_F(StatisticsWindowTest, TheSuggestedCsvNameIsSavedAsOneFileByQtsDialog)
+{
+    const std::string longName(150, '\xC6');  // ЖЖЖ…, 300 bytes in UTF-8
+    for (const Text& user : {W("Иванов, \"Ваня\""), Text(longName), W("a/b\tc?*[x]"), W("\"Ваня\" \"Петя\"")}) {
+        SCOPED_TRACE(cp1251::ToUtf8(user));
+        {
+            HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+            TrainingRecord training = Training(1, 100, 0);
+            training.user = user;
+            store.Add(training);
+        }
+        auto opened = Open(user);
+        TStatisticsWindow& window = *opened;
+        QString suggested;
+        window.SetSavePrompt([&](QWidget*, const QString& name) {
+            suggested = name;
+            return QString();
+        });
+        window.SaveCsv();
+        ASSERT_FALSE(suggested.isEmpty());
+        EXPECT_TRUE(suggested.endsWith(QStringLiteral(".csv")));
+
+        QFileDialog dialog(nullptr, QStringLiteral("Сохранить как CSV"), suggested, QStringLiteral("CSV (*.csv)"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.show();
+        QApplication::processEvents();
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Save)->isEnabled());
+        EXPECT_EQ(dialog.selectedFiles().join(u'|').toStdString(), dir.Path() + '/' + suggested.toStdString());
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "support/temp_dir.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/statistics/statistics_window.h"
+#include "wait_until_read.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ TEST(StatisticsWeakLetters, ShowsTheLettersDrilledMoreAndHowMuch)
         HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(training);
     }
     TStatisticsWindow window(keyboard, HistoryFileName, W("Тюлимон"), 1798545600);
+    WaitUntilRead(window);
     EXPECT_EQ(window.WeakLettersLabel->text(),
               "Упражнения на трудные буквы дают чаще других: «ж» ×6, «ш» ×5, «о» ×2, «л» ×1,5 (во сколько раз чаще буквы без ошибок, "
               "по последним 300 заданиям каждой; буквы, заданные меньше 20 раз, считаются трудными).");

@@ -1,0 +1,66 @@
+#include "ui/statistics/statistics_reader.h"
+
+#include "core/adaptive/history_tallies.h"
+
+#include <QMetaObject>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
+
+StatisticsData ReadStatistics(const std::string& path, const Text& user)
+{
+    StatisticsData data;
+    try {
+        history::HistoryStore store(path, history::HistoryStore::Access::Read);
+        store.Check(sqlite3_exec(store.Handle(), "BEGIN", nullptr, nullptr, nullptr));
+        try {
+            data.totals = history::UserTotals(store, user);
+            if (data.totals.trainings > 0) {
+                data.trainings = history::TrainingPoints(store, user, std::nullopt);
+                data.keys = history::RecentKeyTallies(store, user, RecentJudgementsPerKey);
+                data.letters = TalliesFromHistory(store, user);
+                data.confusions = history::Confusions(store, user, ConfusionsShown);
+                data.csv = history::TrainingsCsv(store, user);
+            }
+        } catch (...) {
+            sqlite3_exec(store.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        sqlite3_exec(store.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+    } catch (const history::HistoryError& error) {
+        data = StatisticsData{};
+        data.problem = error.What();
+    }
+    return data;
+}
+
+struct StatisticsReader::Shared {
+    std::mutex mutex;
+    QObject* context = nullptr;  // cleared when the reader goes, before the context does
+    Done done;
+};
+
+StatisticsReader::StatisticsReader(QObject* context, std::string path, Text user, Done done)
+    : shared(std::make_shared<Shared>())
+{
+    shared->context = context;
+    shared->done = std::move(done);
+    // Detached: a read waiting for another program's lock must not hold up
+    // the window's closing; what it finds then goes nowhere.
+    std::thread([shared = shared, path = std::move(path), user = std::move(user)] {
+        StatisticsData data = ReadStatistics(path, user);
+        const std::lock_guard lock(shared->mutex);
+        if (QObject* context = shared->context)
+            QMetaObject::invokeMethod(
+                context, [shared, data = std::move(data)]() mutable { shared->done(std::move(data)); },
+                Qt::QueuedConnection);
+    }).detach();
+}
+
+StatisticsReader::~StatisticsReader()
+{
+    const std::lock_guard lock(shared->mutex);
+    shared->context = nullptr;
+    // The window the answer was for is going: a queued answer must not reach it.
+    shared->done = [](StatisticsData) {};
+}

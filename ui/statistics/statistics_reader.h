@@ -1,0 +1,55 @@
+// What "Статистика" shows, read from History.db on a thread of its own, so
+// that the window is on the screen at once and never waits for the file (a
+// training being written, another trainer's lock, a slow disk).
+#pragma once
+
+#include "core/adaptive/letter_weights.h"
+#include "core/history/history_store.h"
+#include "core/history/key_tallies.h"
+#include "core/history/statistics.h"
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The judgements of each key the keyboard's colours and times are taken from:
+// where the learner stands now, not years ago.
+inline constexpr int RecentJudgementsPerKey = 1000;
+inline constexpr int ConfusionsShown = 30;
+
+struct StatisticsData {
+    // Why nothing could be read; unset when the rest holds the statistics.
+    std::optional<history::HistoryError::Problem> problem;
+    history::Totals totals;
+    std::vector<history::TrainingPoint> trainings;  // the whole history, oldest first
+    std::vector<history::KeyTally> keys;
+    std::vector<LetterTally> letters;
+    std::vector<history::Confusion> confusions;
+    std::string csv;  // what "Сохранить как CSV…" writes, of the same moment
+};
+
+// Everything at once, in one read transaction: the parts agree with each
+// other whatever another trainer writes meanwhile. Missing history is a
+// problem of its own (Missing); a user without trainings has totals of 0.
+StatisticsData ReadStatistics(const std::string& path, const Text& user);
+
+// Reads in the background and hands the data to `done` on the thread of
+// `context`, unless the reader has been destroyed by then; destroying it
+// never waits. `context` outlives the reader (it holds it).
+class StatisticsReader {
+public:
+    using Done = std::function<void(StatisticsData)>;
+    StatisticsReader(QObject* context, std::string path, Text user, Done done);
+    ~StatisticsReader();
+    StatisticsReader(const StatisticsReader&) = delete;
+    StatisticsReader& operator=(const StatisticsReader&) = delete;
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared;
+};
