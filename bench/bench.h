@@ -12,6 +12,7 @@ int WeakLettersBenchmark(int learners);
 int WeakLettersHistoryBenchmark(long keystrokes);
 // `moduleDir`: where the statistics module lies.
 int StatisticsBenchmark(int trainings, long keystrokes, const std::string& moduleDir);
+int CalendarBenchmark(int years, int perDay);
 
 // A temporary working directory holding the shipped data files, current for
 // the life of the object.

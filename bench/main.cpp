@@ -1,5 +1,5 @@
 // stukotei_bench [rules [KEYS]] [keystroke [KEYS]] [inputs [MEGABYTES [RECORD_LINES]]] [weak [LEARNERS]] [weakhistory [KEYSTROKES]]
-//                [statistics [TRAININGS [KEYSTROKES]]]
+//                [statistics [TRAININGS [KEYSTROKES]]] [calendar [YEARS [PER_DAY]]]
 // With no arguments, both with their defaults.
 #include "bench/bench.h"
 
@@ -64,6 +64,9 @@ int main(int argc, char* argv[])
             failures += StatisticsBenchmark(static_cast<int>(number(i + 1, 10000)), static_cast<long>(number(i + 2, 5000000)),
                                             STUKOTEI_MODULE_DIR);
             ran = true;
+        } else if (std::strcmp(argv[i], "calendar") == 0) {
+            failures += CalendarBenchmark(static_cast<int>(number(i + 1, 10)), static_cast<int>(number(i + 2, 3)));
+            ran = true;
         } else if (std::strcmp(argv[i], "inputs") == 0) {
             failures += LargeInputsBenchmark(number(i + 1, 50), static_cast<int>(number(i + 2, 1000000)));
             ran = true;
@@ -77,6 +80,7 @@ int main(int argc, char* argv[])
         failures += WeakLettersBenchmark(20);
         failures += WeakLettersHistoryBenchmark(5000000);
         failures += StatisticsBenchmark(10000, 5000000, STUKOTEI_MODULE_DIR);
+        failures += CalendarBenchmark(10, 3);
     }
     return failures == 0 ? 0 : 1;
 }

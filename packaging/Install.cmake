@@ -14,11 +14,13 @@ set(stukotei_app_id io.github.stukotei)
 install(TARGETS stukotei RUNTIME DESTINATION ${stukotei_trainer_dir})
 # The statistics window, loaded from beside the trainer when it is first opened.
 install(TARGETS stukotei_statistics LIBRARY DESTINATION ${stukotei_trainer_dir} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# The speed test's result window, likewise.
+install(TARGETS stukotei_test_result LIBRARY DESTINATION ${stukotei_trainer_dir} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # A stripped install (cpack, `cmake --install --strip`) also drops the
 # compilers' .comment and .note sections, as Debian's own packages do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(file stukotei stukotei-statistics.so)
+    foreach(file stukotei stukotei-statistics.so stukotei-test-result.so)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${stukotei_trainer_dir}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
     endforeach()

@@ -32,6 +32,8 @@ packages=(
   libx11-dev libxdamage-dev
   # sound benchmark: a sound server with a virtual output, its recorder, XTest key presses
   pulseaudio pulseaudio-utils libxtst-dev
+  # the speed test's result sheet is read back from its PDF (pdftotext, pdfinfo)
+  poppler-utils
   # the records tests make the disk fail a sync (strace's fault injection)
   strace
   # fuzzing and sanitizers

@@ -37,12 +37,12 @@ enum class Material {
 // How the net speed is found from the characters and the errors: each error
 // costs `strokesPerError` characters, and the net never falls below zero.
 struct NetRule {
-    const char* nameUtf8;  // what the result window calls it
+    const char* nameUtf8;  // what the result window calls it: "экзаменационное" (правило)
     std::int32_t strokesPerError;
 };
 // The typing examinations' rule.
 inline constexpr std::int32_t ExaminationStrokesPerError = 10;
-inline constexpr NetRule ExaminationRule{"экзаменационное правило", ExaminationStrokesPerError};
+inline constexpr NetRule ExaminationRule{"экзаменационное", ExaminationStrokesPerError};
 
 // What a judged key was to the test.
 enum class KeyKind { Character, Error, Correction };

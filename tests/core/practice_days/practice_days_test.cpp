@@ -1,5 +1,6 @@
 #include "core/history/training_log.h"
 #include "core/practice_days/practice_days.h"
+#include "core/practice_days/practice_history.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -243,6 +244,43 @@ TEST(TintLevelTest, GrowsWithTheMinutesAndShowsEveryPractice)
     EXPECT_EQ(TintLevel(2399, true), 3);
     EXPECT_EQ(TintLevel(2400, true), TintLevels - 1);
     EXPECT_EQ(TintLevel(100000, true), TintLevels - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PracticedTrainingsTest, ReadsTheUsersStartsAndSecondsOnly)
+{
+    WorkingDirectory dir;
+    {
+        history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Write);
+        for (const auto& [user, started, seconds] :
+             {std::tuple{"Тюлимон", "2026-12-22T09:00:00+03:00", 600}, std::tuple{"Аня", "2026-12-22T09:00:00+03:00", 50},
+              std::tuple{"Тюлимон", "2026-12-21T23:59:00+01:00", 90}}) {
+            history::TrainingRecord training;
+            training.user = W(user);
+            training.startedAt = started;
+            training.endedAt = started;
+            training.seconds = seconds;
+            training.keys.push_back({'a', 'a', 0, true});
+            store.Add(training);
+        }
+    }
+    const history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Read);
+    const auto days = DailyTotals(PracticedTrainings(store, W("Тюлимон")));
+    EXPECT_EQ(days, (std::vector<DayTotal>{{D("2026-12-21"), 90, 1}, {D("2026-12-22"), 600, 1}}));
+    EXPECT_TRUE(PracticedTrainings(store, W("Никто")).empty());
+}
+
+TEST(GoalFromSettingTest, TakesOnlyWholeMinutesOfADay)
+{
+    EXPECT_EQ(GoalFromSetting("20"), 20);
+    EXPECT_EQ(GoalFromSetting("1"), 1);
+    EXPECT_EQ(GoalFromSetting("1440"), LongestGoalMinutes);
+    for (const char* bad : {"", "0", "-5", "1441", "20 ", " 20", "2.5", "abc", "99999999999"})
+        EXPECT_EQ(GoalFromSetting(std::string(bad)), std::nullopt) << bad;
+    EXPECT_EQ(GoalFromSetting(std::nullopt), std::nullopt);
 }
 
 }  // namespace
