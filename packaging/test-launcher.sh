@@ -100,10 +100,12 @@ started_in "$work"
 
 # --help and --version are answered without starting the trainer or making
 # its folder; anything else, even a --help further on, goes to the trainer.
+#   XDG=dir answered ARGS: with XDG_DATA_HOME set too.
 answered() {
   rm -f -- "$report"
   status=0
-  env -i PATH="$PATH" STUKOTEI_TEST_REPORT="$report" HOME="$tmp/no home" "$launcher" "$@" \
+  env -i PATH="$PATH" STUKOTEI_TEST_REPORT="$report" HOME="$tmp/no home" ${XDG:+XDG_DATA_HOME="$XDG"} \
+    "$launcher" "$@" \
     > "$tmp/out" 2> "$tmp/err" || status=$?
   [ "$status" -eq 0 ] || fail "$*: exit status $status"
   [ ! -e "$report" ] || fail "$*: the trainer was started"
@@ -120,6 +122,25 @@ for args in "--help" "--help --version"; do
     grep -q "^  $option " "$tmp/out" || fail "$args: $option is not explained"
   done
 done
+# The folder as it is for this user, not a formula.
+answered --help
+grep -qxF "  $tmp/no home/.local/share/stukotei" "$tmp/out" || fail "--help does not name the folder: $(cat "$tmp/out")"
+! grep -q '[$][{]' "$tmp/out" || fail "--help prints a shell formula"
+XDG="$tmp/xdg data" answered --help
+grep -qxF "  $tmp/xdg data/stukotei" "$tmp/out" || fail "--help does not name the XDG_DATA_HOME folder"
+XDG="relative" answered --help
+grep -qxF "  $tmp/no home/.local/share/stukotei" "$tmp/out" || fail "--help takes a relative XDG_DATA_HOME"
+
+# The manual page says what --help says: the same options, the same files.
+manual=$(gzip -dc "$prefix/share/man/man1/stukotei.1.gz" | sed 's/\\-/-/g')
+help_options=$(grep -o '^  --[a-z-]*' "$tmp/out" | sed 's/^  //' | sort)
+manual_options=$(printf '%s\n' "$manual" | sed -n '/^[.]SH OPTIONS/,/^[.]SH /p' | sed -n 's/^[.]B \(--[a-z-]*\)$/\1/p' | sort)
+[ -n "$help_options" ] && [ "$help_options" = "$manual_options" ] ||
+  fail "options: --help has '$(echo $help_options)', the manual page '$(echo $manual_options)'"
+for file in $(grep -o '[A-Z][A-Za-z]*[.]\(dat\|db\|txt\)' "$tmp/out" | sort -u); do
+  printf '%s\n' "$manual" | grep -q "$file" || fail "the manual page does not name $file, which --help does"
+done
+grep -q "History.db" "$tmp/out" || fail "--help does not name History.db"
 for args in "-h" "--helper" "one --help" "-- --version"; do
   rm -f -- "$report"
   status=0

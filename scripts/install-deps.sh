@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the trainer needs to build, run and test.
+# Installs the Debian 12 packages that are missing, through sudo unless root:
+#   bash install-deps.sh run    what building and running the trainer need (scripts/run.sh)
+#   bash install-deps.sh deb    that, and what packing the .deb needs (scripts/make-deb.sh)
+#   bash install-deps.sh test   all of it, and what the tests, benchmarks and fuzzers need
+#                               (scripts/test.sh, scripts/bench.sh; the default)
 set -euo pipefail
 
-packages=(
+group=${1:-test}
+
+run_packages=(
   # build
   g++ make cmake pkg-config
-  qt6-base-dev libgtest-dev
+  qt6-base-dev
   # sound: libpulse and libsndfile where a sound server runs, SDL2 where none
   # does (all three loaded at run time; their headers only)
   libpulse-dev libsndfile1-dev libsdl2-dev
@@ -19,7 +25,16 @@ packages=(
   qt6-translations-l10n
   # fonts loaded from their files at run time
   fonts-liberation2 fonts-dejavu-core
-  # tests: a real X server, a window manager, real key events
+)
+
+deb_packages=(
+  # cpack's dependency computation (dpkg-shlibdeps)
+  dpkg-dev file
+)
+
+test_packages=(
+  libgtest-dev
+  # a real X server, a window manager, real key events
   xvfb xauth openbox xdotool x11-xkb-utils x11-utils imagemagick
   # more window managers, for the end-to-end checks of the windows (mutter
   # in X11 mode: 13 packages and 24 MB on top of the rest)
@@ -39,8 +54,18 @@ packages=(
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging checks
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream
 )
+
+case $group in
+run) packages=("${run_packages[@]}") ;;
+deb) packages=("${run_packages[@]}" "${deb_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${deb_packages[@]}" "${test_packages[@]}") ;;
+*)
+  echo "usage: bash scripts/install-deps.sh [run | deb | test]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -50,7 +75,15 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null; then
+  sudo=(sudo)
+else
+  echo "install-deps: these Debian packages are missing, and installing them needs root or sudo:" >&2
+  echo "  ${missing[*]}" >&2
+  exit 1
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update
 "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -6,7 +6,7 @@
 #   STUKOTEI_SKIP_ASAN=1, STUKOTEI_SKIP_FUZZ=1  leave those stages out
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" test
 jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== normal build and tests"

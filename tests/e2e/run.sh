@@ -521,6 +521,10 @@ desktop_checks metacity
 desktop_checks mutter
 
 ################################################################################
+source "$HERE/endings.sh"
+endings_checks
+
+################################################################################
 echo "# A screen 640 pixels wide"
 x_start 640x480 || exit 1
 dir=$(workdir narrow "${SHIPPED[@]}")

@@ -2,6 +2,8 @@
 
 #include "core/text/app_error.h"
 #include "ui/keyboard/keyboard_window.h"
+#include "ui/main/command_line.h"
+#include "ui/main/endings.h"
 #include "ui/main/main_window.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
@@ -158,13 +160,42 @@ private:
     static inline std::vector<Held> held;
 };
 
-void PreferX11()
+// Picks the platform before Qt does (see ChoosePlatform); false when the
+// trainer cannot run on the one at hand.
+bool SettlePlatform(int argc, char* argv[])
 {
-    // Wayland lets no window place itself, and the keyboard window must dock
-    // at the bottom of the screen: take X11 (XWayland) when it is there.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    const std::optional<int> option = PlatformArgumentIndex(argc, argv);
+    const PlatformChoice choice = ChoosePlatform({
+        .environment = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString(),
+        .argument = option ? std::optional<std::string>(argv[*option]) : std::nullopt,
+        .display = !qEnvironmentVariableIsEmpty("DISPLAY"),
+        .waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+        .sessionType = qEnvironmentVariable("XDG_SESSION_TYPE").toStdString(),
+    });
+    if (!choice.note.empty())
+        std::fprintf(stderr, "%s\n", choice.note.c_str());
+    if (choice.kind == PlatformChoice::Kind::NeedsX)
+        return false;
+    if (choice.kind == PlatformChoice::Kind::X) {
+        static char xcb[] = "xcb";
+        qputenv("QT_QPA_PLATFORM", xcb);
+        if (option)
+            argv[*option] = xcb;
+    }
+    return true;
+}
+
+// A signal ends the trainer as closing its window does: the dialog open is
+// cancelled, the main window closed (which keeps the training in progress),
+// and every event loop left, also those of dialogs still to come.
+void LeaveOnSignal()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->isModal())
+            window->close();
+    if (Form1)
+        Form1->close();
+    QCoreApplication::exit(0);
 }
 
 }  // namespace
@@ -180,7 +211,8 @@ int RunTrainer(int argc, char* argv[])
     // resident in the heap: glibc would raise this threshold after the first
     // such buffer was freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    PreferX11();
+    if (!SettlePlatform(argc, argv))
+        return 1;
     // The dialogs make their X windows early, for the hints they give the
     // window manager; Qt would then make every control of the main window
     // they belong to an X window of its own, painted before the name dialog
@@ -190,6 +222,19 @@ int RunTrainer(int argc, char* argv[])
         DisplayFailureReport noDisplay;
         return std::make_unique<TApplication>(argc, argv);
     }();
+    // Qt has taken its own options out; the trainer takes none.
+    if (const std::optional<std::string> leftover =
+            LeftoverArgumentsMessage(std::vector<std::string>(argv + 1, argv + argc))) {
+        std::fprintf(stderr, "%s\n", leftover->c_str());
+        return 2;
+    }
+    EndingSignals endings([](int) { LeaveOnSignal(); });
+    KeepOnLostDisplay([] {
+        if (Form1) {
+            Form1->KeepTrainingInProgress();
+            Form1->FlushHistory(history::HistoryWriter::ExitWait);
+        }
+    });
     QApplication::setStyle(new TrainerStyle);
     QApplication::setApplicationName(QStringLiteral("stukotei"));
     // Ties the windows to the installed desktop entry (name and icon in the task bar).
@@ -214,7 +259,10 @@ int RunTrainer(int argc, char* argv[])
         PrepareWhileTheNameIsTyped prepare;
         app->installEventFilter(&prepare);
         Form1->show();
-        QApplication::exec();
+        // The name dialog of the start runs its own loop; a signal that ended
+        // it leaves nothing to run.
+        if (!endings.Received())
+            QApplication::exec();
     } catch (...) {
         ShowCaughtFailure();
     }

@@ -432,9 +432,12 @@ void TForm1::showEvent(QShowEvent* event)
 // However the window is closed, the training in progress is kept.
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    Perform(trainer->Leave(EndReason::Exit));
+    KeepTrainingInProgress();
     QMainWindow::closeEvent(event);
 }
+
+// Leaving only records the training (RecordTraining), which no window carries out.
+void TForm1::KeepTrainingInProgress() { Perform(trainer->Leave(EndReason::Exit)); }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {

@@ -64,6 +64,10 @@ public:
     // What "Статистика" opens; unset, the window from its module.
     using StatisticsOpener = std::function<void()>;
     void SetStatisticsOpener(StatisticsOpener open) { statisticsOpener = std::move(open); }
+    // Hands the training in progress to the history writer, as leaving the
+    // program does; touches no window, so that it may run once the display
+    // is gone.
+    void KeepTrainingInProgress();
     // Waits at most `limit` for the trainings ended so far to be in History.db.
     bool FlushHistory(std::chrono::milliseconds limit) { return historyWriter.Flush(limit); }
     // Where the weak letters are judged from: the user's recent history.
