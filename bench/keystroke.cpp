@@ -7,6 +7,7 @@
 #include "core/key_translation/key_translation.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/main_window.h"
+#include "ui/main/trainer_platform.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
 #include "ui/shell/qt_text.h"
@@ -54,16 +55,22 @@ void Press(QWidget* window, const Text& next, bool usLayout)
     QApplication::processEvents();
 }
 
+// The desktop with a name given at once, and without the pauses: the 100 ms
+// pause after a line is a sleep by design, not work.
+class BenchPlatform final : public DesktopPlatform {
+public:
+    std::optional<QString> AskName(QWidget*, const QString&) override { return QStringLiteral("Замер"); }
+    void Pause(std::chrono::milliseconds) override {}
+};
+
 }  // namespace
 
 int KeystrokeBenchmark(int keys, bool usLayout)
 {
     ShippedDataDirectory directory;
 
-    Form1 = new TForm1;
-    Form1->SetNamePrompt([](QWidget*, const QString&) { return std::optional<QString>(QStringLiteral("Замер")); });
-    // The 100 ms pause after a line is a sleep by design, not work: leave it out.
-    Form1->SetSleeper([](std::chrono::milliseconds) {});
+    BenchPlatform platform;
+    Form1 = new TForm1(&platform);
     Form2 = new TForm2;
     Form3 = new TForm3;
     Form4 = new TForm4;
@@ -75,7 +82,7 @@ int KeystrokeBenchmark(int keys, bool usLayout)
         Form1->RussianLayoutOption->trigger();
     const char* what = usLayout ? "keystroke, ЙЦУКЕН on a US layout" : "keystroke";
 
-    Trainer& trainer = Form1->Training();
+    const Trainer& trainer = Form1->Session().Rules();
     const int warmUp = 64;
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(keys));

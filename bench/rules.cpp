@@ -3,6 +3,7 @@
 // within a line should need none.
 #include "bench/bench.h"
 
+#include "core/training/letters_source.h"
 #include "core/training/trainer.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ int RulesBenchmark(int keys)
     Random random;
     random.SeedRandom(1);
     LineGenerator generator(random, {});
-    Trainer trainer(generator);
+    LettersSource letters(generator, LettersSource::Lines::Letters);
+    Trainer trainer(letters);
     const Options options;
     trainer.N3Click(options);
 
@@ -47,9 +49,7 @@ int RulesBenchmark(int keys)
         const bool endsLine = state.CursorPos == static_cast<int>(state.PracticeLine.size());
         const long before = allocations.load(std::memory_order_relaxed);
         const auto start = std::chrono::steady_clock::now();
-        for (const Effect& effect : trainer.FormKeyPress(key, options))
-            if (effect.IsCarriedByTrainer())
-                trainer.Carry(effect, options);
+        trainer.FormKeyPress(key, options);
         const auto end = std::chrono::steady_clock::now();
         const long made = allocations.load(std::memory_order_relaxed) - before;
         nanos.push_back(std::chrono::duration<double, std::nano>(end - start).count());

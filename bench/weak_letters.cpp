@@ -8,6 +8,7 @@
 #include "core/adaptive/history_tallies.h"
 #include "core/adaptive/letter_weights.h"
 #include "core/history/history_store.h"
+#include "core/training/letters_source.h"
 #include "core/training/trainer.h"
 
 #include <sqlite3.h>
@@ -109,26 +110,23 @@ long KeysToMaster(std::uint32_t learnerSeed, bool drillWeakLetters)
     Random random;
     random.SeedRandom(learnerSeed * 7919u + 1u);
     LineGenerator generator(random, {});
-    Trainer trainer(generator);
-    const Options options;
+    LettersSource letters(generator, LettersSource::Lines::Letters);
+    Trainer trainer(letters);
+    Options options;
+    std::optional<LetterWeights> weights;
     long keys = 0;
     while (!learner.HasMasteredTheLevel() && keys < GiveUpAfter) {
         // A training at level 8, chosen again whenever the level rises or 40
         // errors end it; the weights are judged at its start.
-        if (const auto weights = drillWeakLetters ? WeightsFromTallies(learner.Tallies()) : std::nullopt)
-            generator.DrillWeakLetters(*weights);
-        else
-            generator.MixEvenly();
-        trainer.State().Level = Level;
-        trainer.N3Click(options);
+        weights = drillWeakLetters ? WeightsFromTallies(learner.Tallies()) : std::nullopt;
+        options.weakLetters = weights ? &*weights : nullptr;
+        trainer.ChooseLevel(Level, options);
         while (!trainer.State().TrainingOver && trainer.State().Level == Level && keys < GiveUpAfter) {
             const auto expected = static_cast<unsigned char>(trainer.State().CurrentChar().at(0));
             int ms = 0;
             const unsigned char key = learner.Press(expected, ms);
             ++keys;
-            for (const Effect& effect : trainer.FormKeyPress(key, options))
-                if (effect.IsCarriedByTrainer())
-                    trainer.Carry(effect, options);
+            trainer.FormKeyPress(key, options);
             if (learner.HasMasteredTheLevel())
                 break;
         }

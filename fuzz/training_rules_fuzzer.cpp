@@ -1,6 +1,6 @@
 // Drives the training rules with arbitrary keystrokes, menu switches, timer
-// ticks and level changes, carrying out their effects the way the main window
-// does, and checks after every step what must hold whatever the user types.
+// ticks and level changes, and checks after every step what must hold
+// whatever the user types.
 //
 // Input: byte 0 holds flags (bit 0: the bytes up to the next NUL are the
 // content of Default.txt; otherwise a fixed list of short sequences is used),
@@ -11,6 +11,7 @@
 //   0xF5 N  the expected character N times over
 //   any other byte: that key.
 #include "core/text/app_error.h"
+#include "core/training/letters_source.h"
 #include "core/training/trainer.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ public:
     Session(std::uint32_t seed, std::vector<Text> sequences)
         : tildesFromFile(std::any_of(sequences.begin(), sequences.end(),
                                      [](const Text& s) { return s.find(ErrorMarker) != Text::npos; })),
-          generator(random, std::move(sequences)), trainer(generator)
+          generator(random, std::move(sequences)), letters(generator, LettersSource::Lines::Letters),
+          frequent(generator, LettersSource::Lines::FrequentSequences), trainer(letters)
     {
         random.SeedRandom(seed);
         last = trainer.State();
@@ -53,6 +55,7 @@ public:
         try {
             Run(trainer.N3Click(options));
         } catch (const AppError&) {
+            // The first line could not be made.
             lineFailed = true;
         }
         last = trainer.State();
@@ -69,12 +72,7 @@ public:
         }
         if (before.TrainingOver)
             CHECK(effects.empty(), trainer.State());
-        try {
-            Run(effects);
-        } catch (const AppError&) {
-            // The window shows the box and drops the rest of the handler.
-            lineFailed = true;
-        }
+        Run(effects);
         const TrainingState& now = trainer.State();
         if (before.TrainingOver) {
             CHECK(now.ErrorCount == before.ErrorCount && now.TypedCount == before.TypedCount, now);
@@ -111,7 +109,19 @@ public:
 
     void SetLevel(int level)
     {
-        trainer.State().Level = level;
+        try {
+            Run(trainer.ChooseLevel(level, options));
+        } catch (const AppError&) {
+            lineFailed = true;
+        }
+        last = trainer.State();
+        Check(true);
+    }
+
+    void SwitchFrequentSequences()
+    {
+        options.frequentSequences = !options.frequentSequences;
+        trainer.UseSource(options.frequentSequences ? frequent : letters);
         NewTraining();
     }
 
@@ -121,10 +131,12 @@ private:
     void Run(const Effects& effects)
     {
         for (const Effect& effect : effects) {
-            if (effect.IsCarriedByTrainer())
-                trainer.Carry(effect, options);
+            // The window shows the box and drops the rest.
+            if (effect.kind == Effect::Kind::LineFailed)
+                lineFailed = true;
             if (effect.kind == Effect::Kind::Pause)
                 CHECK(effect.pauseMs == 100 || effect.pauseMs == 3000, trainer.State());
+            CHECK(effect.shown.cursorPos >= 1 && effect.shown.errorCount <= options.errorLimit, trainer.State());
         }
     }
 
@@ -170,6 +182,8 @@ private:
     bool lineFailed = false;
     Random random;
     LineGenerator generator;
+    LettersSource letters;
+    LettersSource frequent;
     Trainer trainer;
     TrainingState last;
 };
@@ -201,10 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t arg = at < size ? data[at] : 0;
         switch (op) {
         case 0xF0: session.options.errorCorrection = !session.options.errorCorrection; break;
-        case 0xF1:
-            session.options.frequentSequences = !session.options.frequentSequences;
-            session.NewTraining();
-            break;
+        case 0xF1: session.SwitchFrequentSequences(); break;
         case 0xF2: session.NewTraining(); break;
         case 0xF3: session.Tick(); break;
         case 0xF4:

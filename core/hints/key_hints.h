@@ -10,6 +10,13 @@
 // How many keys in a row make a hint appear.
 inline constexpr int KeysForAHint = 3;
 
+// The hints that apply.
+struct HintsShown {
+    bool latinLayout = false;
+    bool capsLock = false;
+    bool operator==(const HintsShown&) const = default;
+};
+
 class KeyHints {
 public:
     // One key given to the rules, with the character the learner was asked
@@ -21,6 +28,7 @@ public:
 
     bool LatinLayout() const { return latinLayout; }
     bool CapsLock() const { return capsLock; }
+    HintsShown Shown() const { return {latinLayout, capsLock}; }
 
 private:
     int latinInARow = 0;

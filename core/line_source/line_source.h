@@ -4,8 +4,8 @@
 // that new material never needs a branch in the rules or in the window.
 #pragma once
 
+#include "core/line_source/levels.h"
 #include "core/text/text.h"
-#include "core/training/line_generator.h"
 
 #include <cstdint>
 #include <optional>

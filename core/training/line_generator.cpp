@@ -17,8 +17,6 @@ Text EmptyLine()
 }
 }  // namespace
 
-const Text LevelLetters = cp1251::FromUtf8(" аовлыдфжпркгенмьитушсцщчйзябюхэъ");
-
 SequenceList LoadSequenceList(const std::string& fileName)
 {
     auto list = SequenceList::FromFile(fileName);

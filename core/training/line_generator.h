@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/line_source/levels.h"
 #include "core/text/text.h"
 #include "core/training/random.h"
 #include "core/training/sequence_list.h"
@@ -8,20 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// A space, then the 32 letters in the order they are taught (no ё); level n
-// uses the first n * 2 + 1 characters.
-extern const Text LevelLetters;
-
-// The length of a generated line: the practice line's 32 cells.
-constexpr std::size_t PracticeLineLength = 32;
-
-inline int LetterCountOfLevel(int level) { return level * 2 + 1; }
-
-// How often each of the 32 letters of LevelLetters (after the space, in
-// teaching order) is drawn relative to the others. Their sum must stay below
-// 2^31, as it is drawn from in one go.
-using LetterWeights = std::array<std::uint32_t, 32>;
 
 // The frequent sequences of Default.txt, one per line, in file order.
 // Throws AppError "Cannot open file <name>" when the file cannot be read or

@@ -1,5 +1,6 @@
 #include "core/training/trainer.h"
 
+#include "core/text/app_error.h"
 #include "core/training/arithmetic.h"
 #include "core/training/sound_files.h"
 
@@ -44,11 +45,79 @@ const char* SoundFileName(SoundId sound)
     return index < SoundFiles.size() ? SoundFiles[index] : "";
 }
 
-void Trainer::MakeLine(bool newLettersDrill, const Options& options)
+Trainer::LineMade Trainer::MakeLine(bool newLettersDrill, const Options& options)
 {
     state.CursorPos = 1;
-    state.PracticeLine = generator.MakePracticeLine(LetterCountOfLevel(state.Level), newLettersDrill,
-                                                    options.frequentSequences);
+    std::optional<Text> line;
+    try {
+        line = source->NextLine(LineRequest{state.Level, newLettersDrill, options.weakLetters});
+    } catch (const AppError& error) {
+        // The line typed to its end stays, the cursor home.
+        lineFailure = error.Message();
+        return LineMade::Failed;
+    }
+    if (!line) {
+        // The last line stays typed through: no key is asked for any more.
+        state.CursorPos = static_cast<std::int32_t>(state.PracticeLine.size()) + 1;
+        return LineMade::RanOut;
+    }
+    replacedLine.swap(state.PracticeLine);
+    state.PracticeLine = std::move(*line);
+    return LineMade::Made;
+}
+
+StepState Trainer::Shown() const
+{
+    StepState shown;
+    shown.cursorPos = state.CursorPos;
+    shown.typedCount = state.TypedCount;
+    shown.errorCount = state.ErrorCount;
+    shown.elapsedSeconds = state.ElapsedSeconds;
+    shown.level = state.Level;
+    shown.trainingOver = state.TrainingOver;
+    const Text next = state.CurrentChar();
+    shown.nextChar = next.empty() ? 0 : static_cast<unsigned char>(next[0]);
+    return shown;
+}
+
+void Trainer::Promote(const Effect& nextLine)
+{
+    if (!nextLine.promote)
+        return;
+    if (state.LinesDone < 4) {
+        ++state.LinesDone;
+    } else {
+        if (state.Level != LevelCount)
+            ++state.Level;
+        state.LinesDone = 0;
+    }
+}
+
+Effects Trainer::Settle(Effects planned, const Options& options)
+{
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        Effect& effect = planned[i];
+        if (effect.kind == Kind::EndTraining) {
+            state.TrainingOver = true;
+        } else if (effect.kind == Kind::NextLine) {
+            Promote(effect);
+            source->LineTyped();
+            const LineMade made = MakeLine(state.LinesDone == 0, options);
+            if (made == LineMade::Failed) {
+                effect.kind = Kind::LineFailed;
+                effect.shown = Shown();
+                planned.Truncate(i + 1);
+                break;
+            }
+            if (made == LineMade::RanOut)
+                state.TrainingOver = true;
+            else
+                for (std::size_t before = 0; before < i; ++before)
+                    planned[before].shown.lineReplaced = true;
+        }
+        effect.shown = Shown();
+    }
+    return planned;
 }
 
 Effect Trainer::RecordTraining(EndReason reason)
@@ -72,16 +141,29 @@ Effects Trainer::N3Click(const Options& options, EndReason reason)
     Effects effects = Leave(reason);
     state.TypedCount = 0;
     state.ElapsedSeconds = 0;
-    MakeLine(true, options);
+    const LineMade made = MakeLine(true, options);
+    if (made == LineMade::Failed)
+        throw AppError(lineFailure);
     state.AwaitingFirstKey = true;
     state.ErrorCount = 0;
     state.LinesDone = 0;
-    state.TrainingOver = false;
+    state.TrainingOver = made == LineMade::RanOut;
     effects.Append({Do(Kind::SetTypedLabel), Do(Kind::HighlightKey), Do(Kind::Repaint)});
-    return effects;
+    return Settle(effects, options);
+}
+
+Effects Trainer::ChooseLevel(std::int32_t level, const Options& options)
+{
+    state.Level = level;
+    return N3Click(options, EndReason::Level);
 }
 
 Effects Trainer::FormKeyPress(unsigned char key, const Options& options)
+{
+    return Settle(Judge(key, options), options);
+}
+
+Effects Trainer::Judge(unsigned char key, const Options& options)
 {
     if (key == KeyEscape)
         return {Do(Kind::CloseWindow)};
@@ -126,24 +208,6 @@ Effects Trainer::FormKeyPress(unsigned char key, const Options& options)
     unrecordedKeys = true;
     state.AwaitingFirstKey = false;
     return effects;
-}
-
-void Trainer::Carry(const Effect& effect, const Options& options)
-{
-    if (effect.kind == Kind::EndTraining) {
-        state.TrainingOver = true;
-    } else if (effect.kind == Kind::NextLine) {
-        if (effect.promote) {
-            if (state.LinesDone < 4) {
-                ++state.LinesDone;
-            } else {
-                if (state.Level != 16)
-                    ++state.Level;
-                state.LinesDone = 0;
-            }
-        }
-        MakeLine(state.LinesDone == 0, options);
-    }
 }
 
 std::optional<TickResult> Trainer::Timer1Timer()

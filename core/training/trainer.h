@@ -1,18 +1,20 @@
 // The state of one training and the rules that judge every keystroke.
 //
 // The rules are pure: a call changes the training state and returns, in
-// order, what the window must then do (repaint, sound, pause, highlight ...).
-// Two of those steps belong to the rules themselves and must wait for the
-// steps before them (the next line comes only after the bell and its pause;
-// the training is over only once the end sound has played): the window hands
-// them back through Carry().
+// order, what must then be done (repaint, sound, pause, highlight ...). The
+// rules take their own steps at once (the next line, the end of the
+// training) and mark where they fall; every step carries the training as it
+// stood at that point, so that whoever carries the steps out shows the
+// completed line during the bell's pause and the new one after it, without
+// reading the state back.
 #pragma once
 
+#include "core/line_source/line_source.h"
 #include "core/text/number_format.h"
 #include "core/text/text.h"
-#include "core/training/line_generator.h"
 #include "core/training/sound_id.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -43,8 +45,10 @@ struct TrainingState {
 // The ticks of the menu options and the gauge's limit, read when they matter.
 struct Options {
     bool errorCorrection = false;    // N6
-    bool frequentSequences = false;  // N12
+    bool frequentSequences = false;  // N12; the lines come from the source, this is what the history keeps
     std::int32_t errorLimit = ErrorLimit;  // CGauge1's MaxValue
+    // The weak letters' weights the next lines are drawn by; none for even mixing.
+    const LetterWeights* weakLetters = nullptr;
 };
 
 // Why a training ended, as its history keeps it.
@@ -67,6 +71,21 @@ struct TrainingTotals {
     bool operator==(const TrainingTotals&) const = default;
 };
 
+// The training as it stood at one step of an answer.
+struct StepState {
+    std::int32_t cursorPos = 1;
+    std::int32_t typedCount = 0;
+    std::int32_t errorCount = 0;
+    std::int32_t elapsedSeconds = 0;
+    std::int32_t level = 1;
+    bool trainingOver = false;
+    // The step's line is the one a later NextLine of the same answer
+    // replaced (Trainer::ReplacedLine), not the practice line now.
+    bool lineReplaced = false;
+    unsigned char nextChar = 0;  // CurrentChar(), 0 past the end
+    bool operator==(const StepState&) const = default;
+};
+
 struct Effect {
     enum class Kind {
         CloseWindow,     // Escape: the program ends
@@ -80,9 +99,10 @@ struct Effect {
         ShowRecords,     // records window, modal
         JudgedKey,       // history <- `expected`, `typed`, `correct`; first of a key's steps
         RecordTraining,  // history <- the training that ended (`reason`, `totals`)
-        // Steps of the rules, handed back through Trainer::Carry():
+        // Steps the rules took themselves, marked where they fall:
         NextLine,        // promotion (when `promote`) and the next line
         EndTraining,     // TrainingOver <- true
+        LineFailed,      // the next line could not be made (Trainer::LineFailure); the rest is dropped
     };
     Kind kind = Kind::Repaint;
     SoundId sound = SoundId::MsgType;
@@ -93,9 +113,9 @@ struct Effect {
     bool correct = false;
     EndReason reason = EndReason::NewTraining;
     TrainingTotals totals{};
+    StepState shown{};  // filled in by the rules for every step
 
     bool operator==(const Effect&) const = default;
-    bool IsCarriedByTrainer() const { return kind == Kind::NextLine || kind == Kind::EndTraining; }
 };
 // The steps of one answer, held in place: judging a key allocates nothing.
 class Effects {
@@ -104,6 +124,9 @@ public:
 
     Effects() = default;
     Effects(std::initializer_list<Effect> effects) { Append(effects); }
+
+    Effect& operator[](std::size_t i) { return items[i]; }
+    void Truncate(std::size_t size) { count = std::min(count, size); }
 
     void Append(std::initializer_list<Effect> effects)
     {
@@ -135,14 +158,22 @@ struct TickResult {
 
 class Trainer {
 public:
-    explicit Trainer(LineGenerator& generator) : generator(generator) {}
+    // The lines come from `source` until UseSource() names another.
+    explicit Trainer(LineSource& source) : source(&source) {}
 
+    // The source of the lines from the next one on.
+    void UseSource(LineSource& next) { source = &next; }
+
+    // For tests, tools and the benchmarks: the state as it stands now.
     TrainingState& State() { return state; }
     const TrainingState& State() const { return state; }
 
     // "Начать тренировку": a new training at the current level. The training
     // it ends, if a key was judged in it, is recorded first, for `reason`.
+    // Throws AppError when the first line cannot be made.
     Effects N3Click(const Options& options, EndReason reason = EndReason::NewTraining);
+    // A level chosen in the level dialog (1..LevelCount): a new training there.
+    Effects ChooseLevel(std::int32_t level, const Options& options);
 
     // The program is left: records the training in progress, if a key was judged in it.
     Effects Leave(EndReason reason = EndReason::Exit);
@@ -150,18 +181,33 @@ public:
     // One typed character (Windows-1251 byte or control code).
     Effects FormKeyPress(unsigned char key, const Options& options);
 
-    // Carries out a NextLine or EndTraining step when its turn comes.
-    void Carry(const Effect& effect, const Options& options);
-
     // One tick of the one-second timer; a value when the labels are written.
     std::optional<TickResult> Timer1Timer();
 
+    // The line a step with `shown.lineReplaced` shows: the one the last
+    // answer's NextLine replaced. Valid until the next call.
+    const Text& ReplacedLine() const { return replacedLine; }
+    // Why the LineFailed step of the last answer could not make the line.
+    const Text& LineFailure() const { return lineFailure; }
+
 private:
-    void MakeLine(bool newLettersDrill, const Options& options);
+    enum class LineMade { Made, RanOut, Failed };
+    // Makes the next line. Failed: the source threw, the error is kept in
+    // lineFailure; RanOut: the source has nothing left.
+    LineMade MakeLine(bool newLettersDrill, const Options& options);
+    // Takes the steps of the rules in order and notes in every step the
+    // training as it then stands.
+    Effects Settle(Effects planned, const Options& options);
+    // What a key asks of the rules, before Settle takes their steps.
+    Effects Judge(unsigned char key, const Options& options);
+    void Promote(const Effect& nextLine);
+    StepState Shown() const;
 
     Effect RecordTraining(EndReason reason);
 
-    LineGenerator& generator;
+    LineSource* source;
     TrainingState state;
+    Text replacedLine;
+    Text lineFailure;
     bool unrecordedKeys = false;  // a key was judged since the training started or was recorded
 };

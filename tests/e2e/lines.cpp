@@ -4,6 +4,7 @@
 // One line of UTF-8 per practice line. Wrong keys and Backspace draw nothing
 // from the generator, so the lines stay the same when they are typed with
 // corrected errors.
+#include "core/training/letters_source.h"
 #include "core/training/trainer.h"
 
 #include <cstdio>
@@ -23,17 +24,15 @@ int main(int argc, char* argv[])
     Random random;
     random.SeedRandom(seed);
     LineGenerator generator(random, {});
-    Trainer trainer(generator);
-    trainer.State().Level = level;
+    LettersSource letters(generator, LettersSource::Lines::Letters);
+    Trainer trainer(letters);
     const Options options;
-    trainer.N3Click(options);
+    trainer.ChooseLevel(level, options);
     for (int i = 0; i < count; ++i) {
         const Text line = trainer.State().PracticeLine;
         std::printf("%s\n", cp1251::ToUtf8(line).c_str());
         for (const char ch : line)
-            for (const Effect& effect : trainer.FormKeyPress(static_cast<unsigned char>(ch), options))
-                if (effect.IsCarriedByTrainer())
-                    trainer.Carry(effect, options);
+            trainer.FormKeyPress(static_cast<unsigned char>(ch), options);
     }
     return 0;
 }

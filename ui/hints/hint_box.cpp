@@ -35,12 +35,12 @@ QSize HintBox::SizeFor(int width) const
     return {std::min(width, text.width() + 2 * Padding + 1), text.height() + 2 * Padding};
 }
 
-void HintBox::Show(const KeyHints& hints, const std::vector<QRect>& freeAreas)
+void HintBox::Show(const HintsShown& hints, const std::vector<QRect>& freeAreas)
 {
     QString wanted;
-    if (hints.LatinLayout())
+    if (hints.latinLayout)
         wanted = LatinLayoutHint;
-    if (hints.CapsLock())
+    if (hints.capsLock)
         wanted += (wanted.isEmpty() ? QString() : QStringLiteral(" ")) + CapsLockHint;
     if (wanted.isEmpty() || freeAreas.empty()) {
         hide();

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <vector>
 
-class KeyHints;
+struct HintsShown;
 
 class HintBox : public QWidget {
 public:
@@ -16,7 +16,7 @@ public:
 
     // Shows the hints that apply, in the first of the free areas it fits in
     // (or the first one, cut), or hides itself when none applies.
-    void Show(const KeyHints& hints, const std::vector<QRect>& freeAreas);
+    void Show(const HintsShown& hints, const std::vector<QRect>& freeAreas);
 
     QString Text() const { return text; }
     // The box the text needs at most `width` wide.

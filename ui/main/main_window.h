@@ -1,42 +1,28 @@
-// The main training window: the practice line, the counters, the gauge and
-// the menu. It turns Qt's events into calls of the training rules and carries
-// out what they answer.
+// The main training window, TForm1: the practice line, the counters, the
+// gauge and the menu. It hands Qt's events to the training session and
+// carries out, in order, the steps the session answers.
 #pragma once
 
-#include "core/adaptive/letter_weights.h"
-#include "core/hints/key_hints.h"
-#include "core/history/history_writer.h"
-#include "core/history/training_log.h"
-#include "core/training/trainer.h"
+#include "core/session/training_session.h"
+#include "ui/main/counters_panel.h"
+#include "ui/main/main_menu.h"
+#include "ui/main/practice_line_view.h"
+#include "ui/main/trainer_platform.h"
 
-#include <QFont>
-#include <QImage>
 #include <QMainWindow>
-#include <QRect>
-#include <QRegion>
-#include <QString>
-#include <array>
 #include <chrono>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 class HintBox;
-class QAction;
-class QLabel;
-class QPainter;
 class QTimer;
-class TCGauge;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public MainMenu, public CountersPanel {
     Q_OBJECT
 public:
-    // Reads Default.txt; throws AppError when it cannot.
-    TForm1();
+    // Reads Default.txt; throws AppError when it cannot. Without a
+    // platform, the desktop's; one handed in must outlive the window.
+    explicit TForm1(TrainerPlatform* platform = nullptr);
     ~TForm1() override;
-
-    Trainer& Training() { return *trainer; }
 
     // The client area below the menu bar, where all drawing happens.
     QWidget* ClientArea() const { return client; }
@@ -47,61 +33,27 @@ public:
     void AskUserName();
     // Makes the end-of-training picture, which takes a while, now rather
     // than when the first training ends; for a moment the user is busy.
-    void PrepareTrainingOverPicture() { TrainingOverPicture(); }
+    void PrepareTrainingOverPicture() { lineView->PrepareTrainingOverPicture(); }
 
-    // Test seams: the name dialog (nothing = cancelled), the blocking pause
-    // and the sounds (asked for only while "Звук" is ticked); unset, the real
-    // dialog, a real sleep and the sound device.
-    using NamePrompt = std::function<std::optional<QString>(QWidget* parent, const QString& current)>;
-    using Sleeper = std::function<void(std::chrono::milliseconds)>;
-    using SoundPlayer = std::function<void(SoundId sound, bool toEnd)>;
-    void SetNamePrompt(NamePrompt prompt) { namePrompt = std::move(prompt); }
-    void SetSleeper(Sleeper pause) { sleeper = std::move(pause); }
-    void SetSoundPlayer(SoundPlayer play) { soundPlayer = std::move(play); }
-    // The clocks the history's times come from; unset, the system's.
-    using Clock = std::function<history::Moment()>;
-    void SetClock(Clock now) { clock = std::move(now); }
-    // What "Статистика" opens; unset, the window from its module.
-    using StatisticsOpener = std::function<void()>;
-    void SetStatisticsOpener(StatisticsOpener open) { statisticsOpener = std::move(open); }
     // Hands the training in progress to the history writer, as leaving the
     // program does; touches no window, so that it may run once the display
     // is gone.
     void KeepTrainingInProgress();
     // Waits at most `limit` for the trainings ended so far to be in History.db.
-    bool FlushHistory(std::chrono::milliseconds limit) { return historyWriter.Flush(limit); }
-    // Where the weak letters are judged from: the user's recent history.
-    void SetLetterTallies(TallySource source) { letterTallies = std::move(source); }
+    bool FlushHistory(std::chrono::milliseconds limit) { return platform.WaitForHistory(limit); }
 
+    // For tests: the session behind the window, and its steps carried out
+    // as if they had come from an event.
+    TrainingSession& Session() { return *session; }
+    void Perform(const Steps& steps);
+    // The line the screen shows.
+    const Text& LineShown() const { return lineView->Line(); }
+
+    // The current user: goes into the record table and the history.
     Text UserName;
 
-    QAction* N1 = nullptr;  // "Настройка"
-    QAction* N2 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N4 = nullptr;
-    QAction* N5 = nullptr;
-    QAction* N6 = nullptr;
-    QAction* N7 = nullptr;
-    QAction* N8 = nullptr;
-    QAction* N9 = nullptr;
-    QAction* N10 = nullptr;  // "Справка"
-    QAction* N11 = nullptr;
-    QAction* N12 = nullptr;
-    QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
-    QAction* WeakLettersOption = nullptr;  // "Упражнения на трудные буквы"
-    QAction* StatisticsCommand = nullptr;  // "Статистика", after "Рекорды"
-
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* WeakLettersLabel = nullptr;  // the drilled letters, above the line
-    TCGauge* CGauge1 = nullptr;
-    QTimer* Timer1 = nullptr;
-    HintBox* Hints = nullptr;
+    QTimer* Timer1 = nullptr;  // the one-second tick of the speed and score
+    HintBox* Hints = nullptr;  // why keys go wrong, below the line
 
 public slots:
     void N3Click();
@@ -123,87 +75,24 @@ protected:
 private:
     class Client;
 
-    // One thing FormPaint draws of the training: a letter cell, the big
-    // letter or the end picture, and every pixel its drawing may touch.
-    struct PictureItem {
-        enum class Kind { Cell, BigLetter, TrainingOver };
-        Kind kind = Kind::Cell;
-        Text text;             // the character of a cell or of the big letter
-        bool current = false;  // the framed cell
-        QPoint at;             // the cell's corner, the frame's or the picture's
-        QRect area;
-        bool operator==(const PictureItem&) const = default;
-    };
-    using Picture = std::vector<PictureItem>;
-
-    // A character as a cell or the big letter draws it, measured.
-    struct Glyph {
-        QString text;
-        const QFont* font = nullptr;
-        int width = 0;   // the box: the character's extent plus 4
-        int height = 0;
-        int ascent = 0;
-        QRect ink;       // relative to the box, a pixel of antialiasing around
-    };
-
-    void CreateMenu();
-    void CreateControls();
+    void ConnectMenu();
+    void OptionsChanged();
     void PlaceControls();
-    Options CurrentOptions() const;
-    void StartTraining(EndReason ending);
-    void TakeWeakLetters();
-    void ShowDrilledLetters();
-    void Perform(const Effects& effects);
-    void PlaySound(SoundId sound, bool toEnd);
     void Repaint();
     void ShowHints();
-
-    // Where everything FormPaint draws for the state lies.
-    Picture PictureNow() const;
-    const QImage& TrainingOverPicture() const;
-    void LayOutPracticeLine(Picture& picture, int x, int y, const Text& line) const;
-    static QRegion ChangedArea(const Picture& before, const Picture& after);
-    static QRect Reach(const QRect& area);
-    Glyph Measure(const Text& text, const QFont& font, const QFont& symbolFont) const;
-    const Glyph& CellGlyph(const Text& text) const;
-
-    // Draws the items of the picture that reach into `dirty`, in order.
+    // Draws the line and hands the gauge its value (FormPaint of the design).
     void FormPaint(QPainter& painter, const QRegion& dirty);
-    int DrawLetterCell(QPainter& painter, const Text& text, const QColor& fillColour, int x, int y, bool isCurrent);
-    void DrawBigLetter(QPainter& painter, const Text& text, int bx);
 
-    Random random;
-    std::unique_ptr<LineGenerator> generator;
-    std::unique_ptr<Trainer> trainer;
-
-    QFont CellFont;
-    QFont BigLetterFont;
-    QFont CellSymbolFont;
-    QFont BigSymbolFont;
-    mutable QImage trainingOverPicture;  // its transparent colour already left out; made once
-    mutable QPoint trainingOverOffset;   // of what is kept of it, from its top left
-    mutable std::array<std::optional<Glyph>, 256> cellGlyphs;  // by byte, measured on first use
-
-    // What the last repaint put on the screen, so that the next one paints
-    // only what differs; unknown while the window is hidden, as showing it
-    // paints everything. Every change of the training is followed by a
-    // repaint, so whatever else paints the window paints this picture too.
-    Picture onScreen;
-    bool onScreenKnown = false;
-    bool typedCountStale = false;  // the count is marked for painting but not yet on the screen
-
+    std::unique_ptr<TrainerPlatform> ownPlatform;
+    TrainerPlatform& platform;
+    std::unique_ptr<TrainingSession> session;
     QWidget* client = nullptr;  // a Client
-    KeyHints keyHints;
+    std::unique_ptr<PracticeLineView> lineView;
+    HintsShown hintsShown;
+    std::int32_t levelShown = 1;  // the level of the line on the screen, for the level dialog
+    KeyEvent::Shift lastShift = KeyEvent::Shift::Left;  // the Shift key pressed last
+    bool typedCountStale = false;  // the count is marked for painting but not yet on the screen
     bool shownBefore = false;
-    NamePrompt namePrompt;
-    Sleeper sleeper;
-    SoundPlayer soundPlayer;
-    Clock clock;
-    StatisticsOpener statisticsOpener;
-    history::TrainingLog trainingLog;  // the keys of the training in progress
-    history::HistoryWriter historyWriter;
-    TallySource letterTallies;
-    std::optional<LetterWeights> letterWeights;  // of the training in progress
 };
 
 extern TForm1* Form1;

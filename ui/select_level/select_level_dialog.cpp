@@ -1,6 +1,6 @@
 #include "ui/select_level/select_level_dialog.h"
 
-#include "core/training/line_generator.h"
+#include "core/line_source/levels.h"
 #include "ui/shell/fixed_dialog.h"
 #include "ui/shell/fonts.h"
 #include "ui/shell/qt_text.h"
@@ -16,15 +16,13 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-constexpr int kLevels = 16;
-
 // The letters level k adds stand at positions 2k and 2k + 1 of LevelLetters:
 // `offset` 0 gives the first of each pair, 1 the second, separated by blanks
 // so that in the fixed-pitch font they fall into columns 28 pixels apart.
 QString LetterRow(int offset)
 {
     Text row;
-    for (int level = 1; level <= kLevels; ++level) {
+    for (int level = 1; level <= LevelCount; ++level) {
         if (level > 1)
             row += ' ';
         row += CharAt(LevelLetters, 2 * level + offset);
@@ -121,7 +119,7 @@ TForm2::TForm2(QWidget* parent)
 
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setGeometry(5, 88, 457, 45);
-    TrackBar1->setRange(1, kLevels);
+    TrackBar1->setRange(1, LevelCount);
     TrackBar1->setValue(1);
     TrackBar1->setTickPosition(QSlider::TicksAbove);
     TrackBar1->setTickInterval(1);

@@ -2,6 +2,7 @@
 // they are then asked, counted from the keystrokes the history keeps.
 #include "core/adaptive/history_tallies.h"
 #include "core/history/history_store.h"
+#include "core/training/letters_source.h"
 #include "core/training/trainer.h"
 #include "support/temp_dir.h"
 
@@ -32,18 +33,14 @@ TrainingRecord Training(const char* user, std::vector<Keystroke> keys)
 
 // Trainings at level 4 typed without a mistake, each to its promotion: a
 // drill line and four mixed lines.
-TrainingRecord TypedAtLevelFour(Trainer& trainer, const char* user)
+TrainingRecord TypedAtLevelFour(Trainer& trainer, const Options& options, const char* user)
 {
-    const Options options;
-    trainer.State().Level = 4;
-    trainer.N3Click(options);
+    trainer.ChooseLevel(4, options);
     std::vector<Keystroke> keys;
     while (trainer.State().Level == 4) {
         const auto key = static_cast<unsigned char>(trainer.State().CurrentChar().at(0));
         keys.push_back({key, key, 150, true});
-        for (const Effect& effect : trainer.FormKeyPress(key, options))
-            if (effect.IsCarriedByTrainer())
-                trainer.Carry(effect, options);
+        trainer.FormKeyPress(key, options);
     }
     return Training(user, std::move(keys));
 }
@@ -92,11 +89,13 @@ TEST(WeakLettersFromHistory, ALetterAlwaysMissedIsAskedAtLeastTwiceAsOftenAndNon
             Random random;
             random.SeedRandom(4);
             LineGenerator generator(random, {});
+            LettersSource letters(generator, LettersSource::Lines::Letters);
+            Options options;
             if (drilled)
-                generator.DrillWeakLetters(*weights);
-            Trainer trainer(generator);
+                options.weakLetters = &*weights;
+            Trainer trainer(letters);
             for (int training = 0; training < 20; ++training)
-                store.Add(TypedAtLevelFour(trainer, drilled ? "трудные" : "ровно"));
+                store.Add(TypedAtLevelFour(trainer, options, drilled ? "трудные" : "ровно"));
         }
     }
     const HistoryStore store(path, HistoryStore::Access::Read);

@@ -1,4 +1,6 @@
+#include "core/text/app_error.h"
 #include "core/training/arithmetic.h"
+#include "core/training/letters_source.h"
 #include "core/training/trainer.h"
 #include "support/temp_dir.h"
 
@@ -55,24 +57,27 @@ void Place(TrainingState& state, const std::string& shown)
     state.CursorPos = static_cast<int>(cp1251::FromUtf8(shown.substr(0, open)).size()) + 1;
 }
 
-// Carries out the effects as the window does and writes down what it did.
-std::string Carry(Trainer& trainer, const Effects& effects, const Options& options)
+// Writes down the steps of an answer, each with the training as it stood then.
+std::string Trace(const Effects& effects)
 {
     std::string trace;
     for (const Effect& effect : effects) {
         std::string step;
         switch (effect.kind) {
         case Effect::Kind::CloseWindow: step = "Close"; break;
-        case Effect::Kind::Repaint: step = trainer.State().TrainingOver ? "Repaint(over)" : "Repaint"; break;
+        case Effect::Kind::Repaint: step = effect.shown.trainingOver ? "Repaint(over)" : "Repaint"; break;
         case Effect::Kind::PlaySound: step = std::string("Sound ") + SoundName(effect.sound); break;
         case Effect::Kind::PlaySoundSync: step = std::string("SoundToEnd ") + SoundName(effect.sound); break;
         case Effect::Kind::Pause: step = "Pause " + std::to_string(effect.pauseMs); break;
-        case Effect::Kind::SetTypedLabel: step = "Label5 " + std::to_string(trainer.State().TypedCount); break;
-        case Effect::Kind::HighlightKey: step = "Highlight " + cp1251::ToUtf8(trainer.State().CurrentChar()); break;
+        case Effect::Kind::SetTypedLabel: step = "Label5 " + std::to_string(effect.shown.typedCount); break;
+        case Effect::Kind::HighlightKey:
+            step = "Highlight " + cp1251::ToUtf8(effect.shown.nextChar ? Text(1, char(effect.shown.nextChar)) : Text());
+            break;
         case Effect::Kind::AddResult: step = "AddResult"; break;
         case Effect::Kind::ShowRecords: step = "Records"; break;
         case Effect::Kind::NextLine: step = effect.promote ? "NextLine+" : "NextLine"; break;
         case Effect::Kind::EndTraining: step = "EndTraining"; break;
+        case Effect::Kind::LineFailed: step = "LineFailed"; break;
         case Effect::Kind::JudgedKey:
             step = "Judged " + KeyName(effect.expected) + " as " + KeyName(effect.typed) + (effect.correct ? "" : " wrong");
             break;
@@ -81,8 +86,6 @@ std::string Carry(Trainer& trainer, const Effects& effects, const Options& optio
                    "s " + std::to_string(effect.totals.typedCount) + "/" + std::to_string(effect.totals.errorCount);
             break;
         }
-        if (effect.IsCarriedByTrainer())
-            trainer.Carry(effect, options);
         trace += (trace.empty() ? "" : ", ") + step;
     }
     return trace;
@@ -90,13 +93,13 @@ std::string Carry(Trainer& trainer, const Effects& effects, const Options& optio
 
 class TrainerTest : public ::testing::Test {
 protected:
-    TrainerTest() : generator(random, {W("ст")}), trainer(generator)
+    TrainerTest() : generator(random, {W("ст")}), letters(generator, LettersSource::Lines::Letters), trainer(letters)
     {
         random.SeedRandom(1);
-        Carry(trainer, trainer.N3Click(options), options);
+        Trace(trainer.N3Click(options));
     }
 
-    std::string Press(unsigned char key) { return Carry(trainer, trainer.FormKeyPress(key, options), options); }
+    std::string Press(unsigned char key) { return Trace(trainer.FormKeyPress(key, options)); }
     std::string Press(const char* utf8) { return Press(static_cast<unsigned char>(W(utf8).at(0))); }
     TrainingState& S() { return trainer.State(); }
 
@@ -110,6 +113,7 @@ protected:
 
     Random random;
     LineGenerator generator;
+    LettersSource letters;
     Trainer trainer;
     Options options;
 };
@@ -213,15 +217,15 @@ TEST_F(TrainerTest, TheFortiethErrorEndsTheTrainingAfterTheEndSound)
     EXPECT_FALSE(trainer.Timer1Timer());
     EXPECT_EQ(Press(KeyEscape), "Close");
     // Recorded once: neither leaving nor the next training records it again.
-    EXPECT_EQ(Carry(trainer, trainer.Leave(), options), "");
-    EXPECT_EQ(Carry(trainer, trainer.N3Click(options), options).find("Record"), std::string::npos);
+    EXPECT_EQ(Trace(trainer.Leave()), "");
+    EXPECT_EQ(Trace(trainer.N3Click(options)).find("Record"), std::string::npos);
 }
 
 // A training is recorded when it ends, for the reason it ended, with its
 // counters as they stood; one in which no key was judged is not.
 TEST_F(TrainerTest, ATrainingIsRecordedOnceWhenItEndsIfAKeyWasJudgedInIt)
 {
-    const auto start = [&](EndReason reason) { return Carry(trainer, trainer.N3Click(options, reason), options); };
+    const auto start = [&](EndReason reason) { return Trace(trainer.N3Click(options, reason)); };
     EXPECT_EQ(start(EndReason::NewTraining).find("Record"), std::string::npos) << "nothing judged yet";
     Press("ъ");
     Press(KeyEscape);  // not judged
@@ -235,8 +239,8 @@ TEST_F(TrainerTest, ATrainingIsRecordedOnceWhenItEndsIfAKeyWasJudgedInIt)
     Press("а");
     trainer.Timer1Timer();
     trainer.Timer1Timer();
-    EXPECT_EQ(Carry(trainer, trainer.Leave(EndReason::Exit), options), "Record exit 2s 1/0");
-    EXPECT_EQ(Carry(trainer, trainer.Leave(EndReason::Exit), options), "");
+    EXPECT_EQ(Trace(trainer.Leave(EndReason::Exit)), "Record exit 2s 1/0");
+    EXPECT_EQ(Trace(trainer.Leave(EndReason::Exit)), "");
     Press("б");
     EXPECT_TRUE(start(EndReason::NewTraining).starts_with("Record new_training 2s 2/0, "));
 }
@@ -270,7 +274,7 @@ TEST_F(TrainerTest, FiveLinesAtALevelPromoteAndTheNextLineIsADrill)
 TEST_F(TrainerTest, LevelSixteenStaysAndDrillsEveryFifthLine)
 {
     S().Level = 16;
-    Carry(trainer, trainer.N3Click(options), options);
+    Trace(trainer.N3Click(options));
     for (int line = 1; line <= 10; ++line) {
         TypeLine();
         EXPECT_EQ(S().Level, 16);
@@ -287,7 +291,7 @@ TEST_F(TrainerTest, ANewTrainingResetsCountersButKeepsTheLevel)
     S().ElapsedSeconds = 30;
     S().LinesDone = 3;
     S().TrainingOver = true;
-    const std::string trace = Carry(trainer, trainer.N3Click(options), options);
+    const std::string trace = Trace(trainer.N3Click(options));
     EXPECT_EQ(trace, "Label5 0, Highlight " + cp1251::ToUtf8(CharAt(S().PracticeLine, 1)) + ", Repaint");
     EXPECT_EQ(S().Level, 7);
     EXPECT_EQ(S().ErrorCount + S().TypedCount + S().ElapsedSeconds + S().LinesDone, 0);
@@ -298,8 +302,9 @@ TEST_F(TrainerTest, ANewTrainingResetsCountersButKeepsTheLevel)
 
 TEST_F(TrainerTest, FrequentSequencesGiveTheLines)
 {
-    options.frequentSequences = true;
-    Carry(trainer, trainer.N3Click(options), options);
+    LettersSource frequent(generator, LettersSource::Lines::FrequentSequences);
+    trainer.UseSource(frequent);
+    Trace(trainer.N3Click(options));
     EXPECT_EQ(S().PracticeLine, W("ст ст ст ст ст ст ст ст ст ст   "));
 }
 
@@ -343,3 +348,83 @@ TEST(Arithmetic, ShowsTheExtendedFormatInTheLastDigit)
 }
 
 }  // namespace
+
+namespace {
+
+// Hands out the lines it was given, then nothing; or throws when told to.
+class ListSource final : public LineSource {
+public:
+    explicit ListSource(std::vector<Text> lines) : lines(std::move(lines)) {}
+    std::optional<Text> NextLine(const LineRequest& request) override
+    {
+        requests.push_back(request);
+        if (failing)
+            throw AppError("List index out of bounds (0)");
+        if (next == lines.size())
+            return std::nullopt;
+        return lines[next++];
+    }
+    void LineTyped() override { ++typed; }
+
+    std::vector<Text> lines;
+    std::size_t next = 0;
+    std::vector<LineRequest> requests;
+    int typed = 0;
+    bool failing = false;
+};
+
+}  // namespace
+
+TEST(TrainerWithASource, AsksForEachLineAndEndsTheTrainingWhenTheMaterialRunsOut)
+{
+    ListSource source({W("аб"), W("в")});
+    Trainer trainer(source);
+    const Options options;
+    Trace(trainer.ChooseLevel(3, options));
+    ASSERT_EQ(source.requests.size(), 1u);
+    EXPECT_EQ(source.requests[0].level, 3);
+    EXPECT_TRUE(source.requests[0].newLettersDrill);
+    trainer.FormKeyPress(static_cast<unsigned char>(W("а")[0]), options);
+    EXPECT_EQ(Trace(trainer.FormKeyPress(static_cast<unsigned char>(W("б")[0]), options)),
+              "Judged б as б, Sound MsgType, Label5 2, Repaint, Sound MsgBell, Pause 100, NextLine+, Repaint, Highlight в");
+    EXPECT_EQ(source.typed, 1);
+    EXPECT_FALSE(source.requests[1].newLettersDrill);
+    EXPECT_EQ(Trace(trainer.FormKeyPress(static_cast<unsigned char>(W("в")[0]), options)),
+              "Judged в as в, Sound MsgType, Label5 3, Repaint, Sound MsgBell, Pause 100, NextLine+, Repaint(over), "
+              "Highlight ");
+    EXPECT_TRUE(trainer.State().TrainingOver);
+    EXPECT_EQ(Trace(trainer.Leave()), "Record exit 0s 3/0") << "kept when it is left";
+}
+
+TEST(TrainerWithASource, ALineThatCannotBeMadeStopsTheStepsThereAndLeavesTheCursorHome)
+{
+    ListSource source({W("аб")});
+    Trainer trainer(source);
+    Options options;
+    trainer.N3Click(options);
+    trainer.FormKeyPress(static_cast<unsigned char>(W("а")[0]), options);
+    source.failing = true;
+    const Effects effects = trainer.FormKeyPress(static_cast<unsigned char>(W("б")[0]), options);
+    EXPECT_EQ(Trace(effects), "Judged б as б, Sound MsgType, Label5 2, Repaint, Sound MsgBell, Pause 100, LineFailed");
+    EXPECT_EQ(trainer.LineFailure(), "List index out of bounds (0)");
+    EXPECT_EQ(trainer.State().PracticeLine, W("аб"));
+    EXPECT_EQ(trainer.State().CursorPos, 1);
+    EXPECT_THROW(trainer.N3Click(options), AppError) << "a start without a first line fails as a whole";
+}
+
+// The steps before a new line show the line that was typed through.
+TEST(TrainerWithASource, StepsBeforeTheNextLineShowTheLineItReplaced)
+{
+    ListSource source({W("а"), W("бв")});
+    Trainer trainer(source);
+    const Options options;
+    trainer.N3Click(options);
+    const Effects effects = trainer.FormKeyPress(static_cast<unsigned char>(W("а")[0]), options);
+    std::vector<std::pair<bool, int>> repaints;  // replaced line, cursor
+    for (const Effect& effect : effects)
+        if (effect.kind == Effect::Kind::Repaint)
+            repaints.push_back({effect.shown.lineReplaced, effect.shown.cursorPos});
+    EXPECT_EQ(repaints, (std::vector<std::pair<bool, int>>{{true, 2}, {false, 1}}));
+    EXPECT_EQ(trainer.ReplacedLine(), W("а"));
+    EXPECT_EQ(trainer.State().PracticeLine, W("бв"));
+}

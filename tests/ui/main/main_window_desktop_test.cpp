@@ -38,7 +38,7 @@ DialogSeen Inspect(QWidget* modal)
 
 TEST_F(MainWindowTest, EveryDialogIsFixedOwnedByTheMainWindowAndShowsItsLinesWhole)
 {
-    Form1->SetNamePrompt(nullptr);
+    platform.askName = nullptr;  // the real dialog
     answers = {QStringLiteral("Гость")};
     const auto closeWith = [](QWidget* modal) {
         // The records window closes by its OK only.

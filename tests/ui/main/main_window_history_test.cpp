@@ -42,10 +42,10 @@ protected:
     {
         MainWindowTest::SetUp();
         // Every reading of the clock is 250 ms after the one before.
-        Form1->SetClock([this] {
+        platform.now = [this] {
             now += 250ms;
             return history::Moment{std::chrono::system_clock::time_point(now.time_since_epoch()), now};
-        });
+        };
         answers = {QStringLiteral("Тюлимон")};
         Start();
     }
@@ -91,7 +91,7 @@ TEST_F(MainWindowHistoryTest, EveryWayATrainingEndsKeepsIt)
         const int level = State().Level;
         TypeAKeyWrongAndTwoRight();
         row.end();
-        ASSERT_TRUE(Form1->FlushHistory(10s));
+        ASSERT_TRUE(platform.WaitForHistory(10s));
         expected += std::string(row.reason) + " 2/1 2s level " + std::to_string(level) + "-" +
                     std::to_string(level) + " Тюлимон " + (frequent ? "frequent" : "letters") +
                     ": аа0 оы250! оо250\n";
@@ -108,7 +108,7 @@ TEST_F(MainWindowHistoryTest, TheFortiethErrorKeepsTheTrainingOnceWithTheRecordT
     Type(Form1, QStringLiteral("ж"));
     Form1->N3->trigger();  // nothing more to keep
     Form1->close();        // nor here: no key was judged since
-    ASSERT_TRUE(Form1->FlushHistory(10s));
+    ASSERT_TRUE(platform.WaitForHistory(10s));
     EXPECT_EQ(History(), "errors 2/40 2s level 1-1 Тюлимон letters: аа0 оы250! оо250  ж250!\n");
     history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Read);
     history::Statement numbers(store, "SELECT speed, score FROM trainings");
@@ -126,7 +126,7 @@ TEST_F(MainWindowHistoryTest, TheFortiethErrorKeepsTheTrainingOnceWithTheRecordT
 TEST_F(MainWindowHistoryTest, StatisticsOpenWithTheTrainingThatJustEnded)
 {
     std::string seen;
-    Form1->SetStatisticsOpener([&] { seen = History(); });
+    platform.openStatistics = [&] { seen = History(); };
     TypeAKeyWrongAndTwoRight();
     Form1->N3->trigger();
     Form1->StatisticsCommand->trigger();
@@ -139,7 +139,7 @@ TEST_F(MainWindowHistoryTest, AHistoryThatCannotBeWrittenLeavesTheTrainingAndThe
     const std::string records = dir.Read("Records.dat");
     TypeAKeyWrongAndTwoRight();
     Form1->N3->trigger();
-    ASSERT_TRUE(Form1->FlushHistory(10s));
+    ASSERT_TRUE(platform.WaitForHistory(10s));
     TypeAKeyWrongAndTwoRight();
     EXPECT_EQ(State().TypedCount, 2);
     EXPECT_EQ(dir.Read(history::HistoryFileName), "somebody's notes");

@@ -88,7 +88,7 @@ TEST_F(KeysTest, TheHistoryKeepsTheCharactersAsJudged)
     Press(Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"), KeyQ);
     Press(Qt::Key_J, Qt::NoModifier, QStringLiteral("j"), KeyJ);
     Form1->N3->trigger();
-    ASSERT_TRUE(Form1->FlushHistory(std::chrono::seconds(10)));
+    ASSERT_TRUE(platform.WaitForHistory(std::chrono::seconds(10)));
     history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Read);
     history::Statement keys(store, "SELECT expected, typed FROM keystrokes ORDER BY seq");
     std::string kept;

@@ -74,10 +74,10 @@ TEST_F(MainWindowTest, TheScreenShowsTheWholePictureAfterEveryKindOfKeyAndDuring
         const QImage whole = Rgb(OnScreen());
         EXPECT_TRUE(screen == whole) << when << ": " << Difference(screen, whole);
     };
-    Form1->SetSleeper([&](std::chrono::milliseconds ms) {
+    platform.pause = [&](std::chrono::milliseconds ms) {
         pauses.push_back(static_cast<int>(ms.count()));
         expectWhole("the pause of " + std::to_string(ms.count()) + " ms after " + step);
-    });
+    };
     const auto backspace = [] { QTest::keyClick(Form1, Qt::Key_Backspace); };
 
     Form1->N6->trigger();

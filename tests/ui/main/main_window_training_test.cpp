@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, EnteredNamesLoseLineBreaksAndNul)
 
 TEST_F(MainWindowTest, TheNameDialogOffersTheCurrentNameSelected)
 {
-    Form1->SetNamePrompt(nullptr);
+    platform.askName = nullptr;  // the real dialog
     QString title, prompt, selected, ok, cancel;
     int maxLength = 0;
     const auto inspect = [&](QWidget* modal) {
@@ -175,11 +175,11 @@ TEST_F(MainWindowTest, ACompletedLineIsOnTheScreenDuringThePauseThenTheNextComes
     State().PracticeLine = W("а");
     int paintsBeforePause = -1;
     Text lineDuringPause;
-    Form1->SetSleeper([&](std::chrono::milliseconds ms) {
+    platform.pause = [&](std::chrono::milliseconds ms) {
         pauses.push_back(static_cast<int>(ms.count()));
         paintsBeforePause = counter.paints;
-        lineDuringPause = State().PracticeLine;
-    });
+        lineDuringPause = Form1->LineShown();
+    };
     Type(Form1, QStringLiteral("а"));
     EXPECT_EQ(pauses, std::vector<int>{100});
     EXPECT_GE(paintsBeforePause, 1) << "painted at once, not when the event loop comes round";
@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, WithoutSoundNothingPlaysAndThePausesKeepTheirLengths)
 {
     using Played = std::pair<SoundId, bool>;  // and whether it is waited for
     std::vector<Played> played;
-    Form1->SetSoundPlayer([&](SoundId sound, bool toEnd) { played.emplace_back(sound, toEnd); });
+    platform.play = [&](SoundId sound, bool toEnd) { played.emplace_back(sound, toEnd); };
     Start();
     Form1->N6->trigger();
     // A correct key, a marker planted and erased, the line completed, the
@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, FrequentSequencesChosenTwiceStartsTwoTrainings)
 {
     Start();
     const Text levelOne = W(" ао");
-    ASSERT_TRUE(OnlyOf(State().PracticeLine, levelOne));
+    ASSERT_TRUE(OnlyOf(State().PracticeLine, levelOne)) << cp1251::ToUtf8(State().PracticeLine);
     State().PracticeLine = W("а") + Text(31, ' ');
     Type(Form1, QStringLiteral("а"));
     ASSERT_EQ(State().TypedCount, 1);

@@ -36,10 +36,10 @@ std::vector<LetterTally> Tallies()
 TEST_F(MainWindowTest, TheWeakLettersTickStartsATrainingThatDrillsThem)
 {
     std::vector<Text> askedFor;
-    Form1->SetLetterTallies([&](const Text& user) {
+    platform.tallies = [&](const Text& user) {
         askedFor.push_back(user);
         return Tallies();
-    });
+    };
     answers.push_back(QStringLiteral("Маша"));
     Start();
     EXPECT_TRUE(askedFor.empty()) << "not ticked at start: the history is not read";
@@ -79,10 +79,10 @@ TEST_F(MainWindowTest, TheWeakLettersTickStartsATrainingThatDrillsThem)
 TEST_F(MainWindowTest, FrequentSequencesWinOverTheWeakLetters)
 {
     int reads = 0;
-    Form1->SetLetterTallies([&](const Text&) {
+    platform.tallies = [&](const Text&) {
         ++reads;
         return Tallies();
-    });
+    };
     Start();
     Form1->N12->trigger();
     Form1->WeakLettersOption->trigger();
@@ -100,6 +100,7 @@ TEST_F(MainWindowTest, TheTrainingJustEndedCountsForTheNext)
 {
     Start();
     Form1->WeakLettersOption->trigger();
+    LetHistoryAnswer();
     EXPECT_EQ(Form1->WeakLettersLabel->text(), QStringLiteral("Трудные буквы: нет")) << "no history yet";
     State().PracticeLine = W("о") + Text(31, ' ');
     State().CursorPos = 1;
@@ -107,6 +108,7 @@ TEST_F(MainWindowTest, TheTrainingJustEndedCountsForTheNext)
         Type(Form1, QStringLiteral("ы"));
 
     Form1->N3->trigger();
+    LetHistoryAnswer();
     EXPECT_EQ(Form1->WeakLettersLabel->text(), QStringLiteral("Трудные буквы: о"));
 }
 
@@ -125,6 +127,7 @@ TEST_F(MainWindowTest, AnUnreadableHistoryMixesEvenlyAndAlarmsNobody)
     for (const auto& c : cases) {
         c.make();
         Form1->N3->trigger();
+        LetHistoryAnswer();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
         EXPECT_EQ(Form1->WeakLettersLabel->text(), QStringLiteral("Трудные буквы: нет")) << c.what;
         TypeTheLine(State());
@@ -134,7 +137,7 @@ TEST_F(MainWindowTest, AnUnreadableHistoryMixesEvenlyAndAlarmsNobody)
 
 TEST_F(MainWindowTest, TheDrilledLettersStandAboveTheLineAndCoverNothingElse)
 {
-    Form1->SetLetterTallies([](const Text&) { return Tallies(); });
+    platform.tallies = [](const Text&) { return Tallies(); };
     Start();
     State().Level = 5;
     const auto paint = [&] {

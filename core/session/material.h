@@ -1,0 +1,31 @@
+// The one place that turns the material chosen in the menu into the source
+// of the lines. A new kind of material is a field (or a value) here and a
+// case in MakeLineSource, never a branch in the session, the rules or the
+// window.
+#pragma once
+
+#include "core/line_source/line_source.h"
+#include "core/training/line_generator.h"
+
+#include <memory>
+
+// What the menu says the lines are made of.
+struct MaterialOptions {
+    bool frequentSequences = false;  // N12 "Часто употребляемые последовательности букв"
+    bool weakLetters = false;        // "Упражнения на трудные буквы"
+    bool operator==(const MaterialOptions&) const = default;
+};
+
+// What the sources draw from, made once for the session.
+struct Materials {
+    // The course of letters' generator: one seeded stream of draws whatever
+    // is ticked, and Default.txt's sequences.
+    LineGenerator& letters;
+};
+
+std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, const Materials& from);
+
+// Whether the lines of this material draw the learner's weak letters more
+// often: only the mixed lines of the course of letters do; frequent
+// sequences, when ticked too, win.
+bool DrillsWeakLetters(const MaterialOptions& material);

@@ -1,0 +1,71 @@
+#include "ui/main/main_menu.h"
+
+#include "ui/shell/keyboard_menu.h"
+#include "ui/shell/trainer_style.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+void MainMenu::CreateMenu(QMainWindow* window)
+{
+    auto* style = new TrainerStyle;
+    style->setParent(window);
+    window->menuBar()->setStyle(style);
+
+    const auto command = [window](const char* name, const QString& caption) {
+        auto* action = new QAction(caption, window);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    const auto option = [&](const char* name, const QString& caption, bool ticked) {
+        QAction* action = command(name, caption);
+        action->setCheckable(true);
+        action->setChecked(ticked);
+        return action;
+    };
+
+    N3 = command("N3", QStringLiteral("Начать тренировку"));
+    N5 = command("N5", QStringLiteral("Уровень..."));
+    N6 = option("N6", QStringLiteral("Исправление ошибок"), false);
+    N12 = option("N12", QStringLiteral("Часто употребляемые последовательности букв"), false);
+    N7 = command("N7", QStringLiteral("Сменить пользователя"));
+    N8 = option("N8", QStringLiteral("Отбражать толкю текущуюю букву"), false);
+    N9 = option("N9", QStringLiteral("Звук"), true);
+    RussianLayoutOption = option("RussianLayoutOption", QStringLiteral("ЙЦУКЕН на любой раскладке"), false);
+    WeakLettersOption = option("WeakLettersOption", QStringLiteral("Упражнения на трудные буквы"), false);
+    N4 = command("N4", QStringLiteral("Рекорды"));
+    StatisticsCommand = command("StatisticsCommand", QStringLiteral("Статистика"));
+    N11 = command("N11", QStringLiteral("О программе..."));
+    N2 = command("N2", QStringLiteral("Выход"));
+
+    QMenuBar* bar = window->menuBar();
+    bar->addAction(N3);
+    bar->addAction(N5);
+    QMenu* settings = bar->addMenu(QStringLiteral("Настройка"));
+    settings->addActions({N6, N12, N7, N8, N9, RussianLayoutOption, WeakLettersOption});
+    N1 = settings->menuAction();
+    N1->setObjectName(QStringLiteral("N1"));
+    bar->addAction(N4);
+    bar->addAction(StatisticsCommand);
+    QMenu* help = bar->addMenu(QStringLiteral("Справка"));
+    help->addAction(N11);
+    N10 = help->menuAction();
+    N10->setObjectName(QStringLiteral("N10"));
+    bar->addAction(N2);
+    OpenMenuWithF10(bar);
+}
+
+SessionOptions MainMenu::TickedOptions() const
+{
+    SessionOptions options;
+    options.errorCorrection = N6->isChecked();
+    options.sound = N9->isChecked();
+    options.russianLayout = RussianLayoutOption->isChecked();
+    options.material.frequentSequences = N12->isChecked();
+    options.material.weakLetters = WeakLettersOption->isChecked();
+    return options;
+}
+
+bool MainMenu::SingleLetter() const { return N8->isChecked(); }

@@ -1,0 +1,35 @@
+// The main window's menu bar, and the ticks of "Настройка" as the training
+// session reads them. The designed names of the items stay.
+#pragma once
+
+#include "core/session/training_session.h"
+
+class QAction;
+class QMainWindow;
+
+class MainMenu {
+public:
+    QAction* N3 = nullptr;   // "Начать тренировку"
+    QAction* N5 = nullptr;   // "Уровень...": the level dialog
+    QAction* N1 = nullptr;   // "Настройка", the submenu of options:
+    QAction* N6 = nullptr;   //   "Исправление ошибок": a wrong key leaves a marker to erase
+    QAction* N12 = nullptr;  //   "Часто употребляемые последовательности букв"
+    QAction* N7 = nullptr;   //   "Сменить пользователя"
+    QAction* N8 = nullptr;   //   "Отбражать толкю текущуюю букву": one big letter instead of the line
+    QAction* N9 = nullptr;   //   "Звук"
+    QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
+    QAction* WeakLettersOption = nullptr;    // "Упражнения на трудные буквы"
+    QAction* N4 = nullptr;   // "Рекорды"
+    QAction* StatisticsCommand = nullptr;  // "Статистика", after "Рекорды"
+    QAction* N10 = nullptr;  // "Справка", the submenu holding
+    QAction* N11 = nullptr;  //   "О программе..."
+    QAction* N2 = nullptr;   // "Выход"
+
+    // Fills the window's menu bar in the designed order; F10 opens it.
+    void CreateMenu(QMainWindow* window);
+
+    // The options the session reads, as ticked now.
+    SessionOptions TickedOptions() const;
+    // The big current letter instead of the line.
+    bool SingleLetter() const;
+};

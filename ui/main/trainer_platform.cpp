@@ -1,0 +1,90 @@
+#include "ui/main/trainer_platform.h"
+
+#include "core/adaptive/history_tallies.h"
+#include "ui/keyboard/keyboard_window.h"
+#include "ui/main/name_dialog.h"
+#include "ui/main/statistics_opener.h"
+#include "platform/sound/sound.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <mutex>
+#include <thread>
+
+struct DesktopPlatform::Listener {
+    std::mutex mutex;
+    std::function<void()> answered;
+};
+
+DesktopPlatform::DesktopPlatform()
+    : writer(std::make_shared<history::HistoryWriter>()), listener(std::make_shared<Listener>())
+{
+}
+
+DesktopPlatform::~DesktopPlatform()
+{
+    std::lock_guard lock(listener->mutex);
+    listener->answered = nullptr;
+}
+
+history::Moment DesktopPlatform::Now() { return history::Moment::Now(); }
+
+void DesktopPlatform::Pause(std::chrono::milliseconds length) { std::this_thread::sleep_for(length); }
+
+void DesktopPlatform::Play(SoundId sound, bool toEnd)
+{
+    if (toEnd)
+        Sound::Instance().PlayToEnd(sound);
+    else
+        Sound::Instance().Play(sound);
+}
+
+void DesktopPlatform::KeepTraining(history::TrainingRecord training) { writer->Submit(std::move(training)); }
+
+bool DesktopPlatform::WaitForHistory(std::chrono::milliseconds limit) { return writer->Flush(limit); }
+
+std::future<std::vector<LetterTally>> DesktopPlatform::ReadLetterTallies(const Text& user)
+{
+    auto answer = std::make_shared<std::promise<std::vector<LetterTally>>>();
+    std::future<std::vector<LetterTally>> future = answer->get_future();
+    std::weak_ptr<history::HistoryWriter> written = writer;
+    std::thread([answer, written, user, listener = listener] {
+        if (const auto writing = written.lock())
+            writing->Flush(WaitForEndedTrainings);
+        try {
+            answer->set_value(TalliesFromHistory(history::HistoryFileName, user));
+        } catch (...) {
+            answer->set_exception(std::current_exception());
+        }
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application,
+                [listener] {
+                    std::function<void()> answered;
+                    {
+                        std::lock_guard lock(listener->mutex);
+                        answered = listener->answered;
+                    }
+                    if (answered)
+                        answered();
+                },
+                Qt::QueuedConnection);
+    }).detach();
+    return future;
+}
+
+std::optional<QString> DesktopPlatform::AskName(QWidget* parent, const QString& current)
+{
+    return AskNameInDialog(parent, current);
+}
+
+void DesktopPlatform::OpenStatistics(QWidget* parent, const Text& user)
+{
+    ::OpenStatistics(parent, *Form4, history::HistoryFileName, user);
+}
+
+void DesktopPlatform::WhenStorageAnswers(std::function<void()> answered)
+{
+    std::lock_guard lock(listener->mutex);
+    listener->answered = std::move(answered);
+}

@@ -1,0 +1,50 @@
+// The desktop the main window trains on: the training's platform (clocks,
+// sound, pause, History.db) and the two windows a test replaces, the name
+// dialog and "Статистика". DesktopPlatform is the real one.
+#pragma once
+
+#include "core/history/history_writer.h"
+#include "core/session/platform.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+class TrainerPlatform : public TrainingPlatform {
+public:
+    // The name dialog; nothing when it was cancelled.
+    virtual std::optional<QString> AskName(QWidget* parent, const QString& current) = 0;
+    // "Статистика" for `user`.
+    virtual void OpenStatistics(QWidget* parent, const Text& user) = 0;
+    // Called on the GUI thread whenever History.db has answered a question
+    // of ReadLetterTallies.
+    virtual void WhenStorageAnswers(std::function<void()> answered) = 0;
+};
+
+class DesktopPlatform : public TrainerPlatform {
+public:
+    DesktopPlatform();
+    ~DesktopPlatform() override;
+
+    history::Moment Now() override;
+    void Pause(std::chrono::milliseconds length) override;
+    void Play(SoundId sound, bool toEnd) override;
+    void KeepTraining(history::TrainingRecord training) override;
+    bool WaitForHistory(std::chrono::milliseconds limit) override;
+    // On a thread of its own: a History.db locked by another program holds
+    // up nothing but the answer.
+    std::future<std::vector<LetterTally>> ReadLetterTallies(const Text& user) override;
+
+    std::optional<QString> AskName(QWidget* parent, const QString& current) override;
+    void OpenStatistics(QWidget* parent, const Text& user) override;
+    void WhenStorageAnswers(std::function<void()> answered) override;
+
+private:
+    struct Listener;
+    // Shared with the readers still running when the window goes.
+    std::shared_ptr<history::HistoryWriter> writer;
+    std::shared_ptr<Listener> listener;
+};
