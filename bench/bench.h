@@ -10,6 +10,8 @@ int KeystrokeBenchmark(int keys, bool usLayout);
 int LargeInputsBenchmark(double megabytes, int recordLines);
 int WeakLettersBenchmark(int learners);
 int WeakLettersHistoryBenchmark(long keystrokes);
+// History.db's check before the first write of a run, on a file of `megabytes`.
+int IntegrityBenchmark(double megabytes);
 // `moduleDir`: where the statistics module lies.
 int StatisticsBenchmark(int trainings, long keystrokes, const std::string& moduleDir);
 int CalendarBenchmark(int years, int perDay);

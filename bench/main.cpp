@@ -1,5 +1,6 @@
 // stukotei_bench [rules [KEYS]] [keystroke [KEYS]] [inputs [MEGABYTES [RECORD_LINES]]] [weak [LEARNERS]] [weakhistory [KEYSTROKES]]
 //                [statistics [TRAININGS [KEYSTROKES]]] [calendar [YEARS [PER_DAY]]]
+//                [integrity [MEGABYTES]]
 // With no arguments, both with their defaults.
 #include "bench/bench.h"
 
@@ -63,6 +64,9 @@ int main(int argc, char* argv[])
         } else if (std::strcmp(argv[i], "statistics") == 0) {
             failures += StatisticsBenchmark(static_cast<int>(number(i + 1, 10000)), static_cast<long>(number(i + 2, 5000000)),
                                             STUKOTEI_MODULE_DIR);
+            ran = true;
+        } else if (std::strcmp(argv[i], "integrity") == 0) {
+            failures += IntegrityBenchmark(number(i + 1, 300));
             ran = true;
         } else if (std::strcmp(argv[i], "calendar") == 0) {
             failures += CalendarBenchmark(static_cast<int>(number(i + 1, 10)), static_cast<int>(number(i + 2, 3)));

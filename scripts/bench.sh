@@ -7,7 +7,8 @@
 #     synthetic learners against the even mixing, and its cost with a
 #     History.db of 5 million keystrokes; the statistics window opened on a
 #     History.db of 10,000 trainings and 5 million keystrokes, and its module's
-#     first load; the calendar of practice days over ten years of daily
+#     first load; the check of a 300 MB History.db before a run's first write;
+#     the calendar of practice days over ten years of daily
 #     trainings;
 #  2. under Xvfb with openbox, watched from outside: start-up until the
 #     windows are first drawn, and peak memory;
@@ -33,7 +34,7 @@ probe=$build/bench/stukotei_map_probe
 
 echo "== in process (offscreen)"
 "$build/bench/stukotei_bench" rules 100000 keystroke 5000 inputs 50 1000000 weak 20 weakhistory 5000000 \
-    statistics 10000 5000000 calendar 10 3 2>/dev/null
+    statistics 10000 5000000 calendar 10 3 integrity 300 2>/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bench/stukotei_module_probe" "$build/app" 2>/dev/null
 
 source "$root/tests/e2e/x_session.sh"

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <iterator>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace history {
@@ -88,12 +90,35 @@ HistoryError::Problem ProblemOf(int code)
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return Problem::Locked;
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
+    case SQLITE_FORMAT: return Problem::NotDatabase;
+    case SQLITE_CORRUPT: return Problem::Damaged;
     case SQLITE_SCHEMA: return Problem::NotDatabase;
     case SQLITE_FULL: return Problem::Full;
+    case SQLITE_READONLY: return Problem::ReadOnly;
     default: return Problem::Unreadable;
     }
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The tables each schema version has: a database of that version without
+// them is another program's.
+bool HasTablesOf(const std::vector<std::string>& tables, std::int64_t version)
+{
+    const auto has = [&](const char* name) { return std::find(tables.begin(), tables.end(), name) != tables.end(); };
+    if (version >= 1 && !(has("trainings") && has("keystrokes")))
+        return false;
+    if (version >= 2 && !has("confusions"))
+        return false;
+    if (version >= 3 && !(has("texts") && has("user_settings")))
+        return false;
+    return true;
 }
 
 bool IsDirectory(const std::string& path)
@@ -116,7 +141,14 @@ bool IsRegularOrMissing(const std::string& path)
 
 }  // namespace
 
-HistoryStore::HistoryStore(const std::string& path, Access access)
+std::string WaitingPathFor(const std::string& historyPath)
+{
+    const std::string base = historyPath.ends_with(".db") ? historyPath.substr(0, historyPath.size() - 3) : historyPath;
+    return base + "-waiting.db";
+}
+
+HistoryStore::HistoryStore(const std::string& path, Access access, std::chrono::milliseconds busyTimeout)
+    : path(path)
 {
     using Problem = HistoryError::Problem;
     if (access == Access::Read && !Exists(path))
@@ -124,6 +156,7 @@ HistoryStore::HistoryStore(const std::string& path, Access access)
     // A FIFO or a device would block the open or be clobbered by a journal.
     if (IsDirectory(path) || !IsRegularOrMissing(path))
         throw HistoryError(Problem::Unreadable, path + ": not a regular file");
+    CheckCompanions();
     const int flags = access == Access::Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int opened = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
@@ -133,7 +166,7 @@ HistoryStore::HistoryStore(const std::string& path, Access access)
         throw HistoryError(ProblemOf(opened), detail);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
     try {
         // Reading the version reads the header: this is where a file that is
         // not a database shows itself.
@@ -144,6 +177,7 @@ HistoryStore::HistoryStore(const std::string& path, Access access)
             throw HistoryError(Problem::NewerSchema, path + ": schema version " + std::to_string(found) +
                                                          ", this trainer knows up to " +
                                                          std::to_string(SchemaVersion));
+        VerifyTables(found);
         if (access == Access::Write) {
             Migrate();
         } else if (found > 0 && found < SchemaVersion) {
@@ -153,7 +187,7 @@ HistoryStore::HistoryStore(const std::string& path, Access access)
             db = nullptr;
             Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
             sqlite3_extended_result_codes(db, 1);
-            sqlite3_busy_timeout(db, BusyTimeoutMs);
+            sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
             Migrate();
         } else if (found == 0) {
             // A new, empty file holds nothing yet; any other database there
@@ -177,7 +211,52 @@ void HistoryStore::Check(int resultCode) const
 {
     if (resultCode == SQLITE_OK || resultCode == SQLITE_ROW || resultCode == SQLITE_DONE)
         return;
-    throw HistoryError(ProblemOf(resultCode), sqlite3_errmsg(db));
+    HistoryError::Problem problem = ProblemOf(resultCode);
+    // A journal SQLite may not create beside the file is a folder that may
+    // not be written.
+    if (problem == HistoryError::Problem::Unreadable && (resultCode & 0xff) == SQLITE_CANTOPEN && Exists(path) &&
+        ::access(FolderOf(path).c_str(), W_OK) != 0)
+        problem = HistoryError::Problem::ReadOnly;
+    throw HistoryError(problem, path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode)));
+}
+
+// SQLite opens the files it keeps beside the database by name: a FIFO there
+// would block it for good, a directory fail every write.
+void HistoryStore::CheckCompanions() const
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::string companion = path + suffix;
+        if (Exists(companion) && !IsRegularOrMissing(companion))
+            throw HistoryError(HistoryError::Problem::Unreadable, companion + ": not a regular file");
+    }
+}
+
+void HistoryStore::VerifyTables(std::int64_t version) const
+{
+    if (version == 0)
+        return;  // a new file, or somebody else's: told apart below
+    std::vector<std::string> tables;
+    Statement query(*this, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+    while (query.Step())
+        tables.push_back(query.String(0));
+    if (!HasTablesOf(tables, version))
+        throw HistoryError(HistoryError::Problem::NotDatabase,
+                           path + ": a database of version " + std::to_string(version) +
+                               ", but not the trainer's history");
+}
+
+void HistoryStore::CheckIntegrity() const
+{
+    Statement check(*this, "PRAGMA quick_check");
+    std::string first;
+    while (check.Step()) {
+        if (first.empty())
+            first = check.String(0);
+        if (first != "ok")
+            break;
+    }
+    if (first != "ok")
+        throw HistoryError(HistoryError::Problem::Damaged, path + ": damaged: " + first);
 }
 
 // The statement is finalized on return, so it leaves no read open.
@@ -206,6 +285,7 @@ void HistoryStore::Migrate()
             if (objects.Int(0) != 0)
                 throw HistoryError(HistoryError::Problem::NotDatabase, "a database, but not the trainer's history");
         }
+        VerifyTables(found);
         for (auto step = found; step < SchemaVersion; ++step)
             Check(sqlite3_exec(db, Migrations[step], nullptr, nullptr, nullptr));
         if (found != SchemaVersion)
@@ -218,11 +298,29 @@ void HistoryStore::Migrate()
     }
 }
 
-std::int64_t HistoryStore::Add(const TrainingRecord& training)
+std::int64_t HistoryStore::Add(const TrainingRecord& training, Duplicates duplicates)
 {
     const std::string user = cp1251::ToUtf8(training.user);
+    CheckCompanions();
     Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
     try {
+        if (duplicates == Duplicates::Skip) {
+            Statement same(*this, "SELECT id FROM trainings WHERE user = ? AND started_at = ? AND ended_at = ?"
+                                  " AND seconds = ? AND typed = ? AND errors = ?"
+                                  " AND (SELECT count(*) FROM keystrokes WHERE training_id = id) = ?");
+            same.Bind(1, user)
+                .Bind(2, training.startedAt)
+                .Bind(3, training.endedAt)
+                .Bind(4, training.seconds)
+                .Bind(5, training.typed)
+                .Bind(6, training.errors)
+                .Bind(7, static_cast<std::int64_t>(training.keys.size()));
+            if (same.Step()) {
+                const std::int64_t id = same.Int(0);
+                Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+                return id;
+            }
+        }
         Statement row(*this,
                       "INSERT INTO trainings(user, started_at, ended_at, seconds, typed, errors, speed, score,"
                       " level_start, level_end, mode, error_correction, end_reason, material, text_id,"
@@ -272,6 +370,63 @@ std::int64_t HistoryStore::Add(const TrainingRecord& training)
         }
         Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
         return id;
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::vector<HistoryStore::Stored> HistoryStore::Trainings() const
+{
+    std::vector<Stored> stored;
+    Statement rows(*this, "SELECT id, user, started_at, ended_at, seconds, typed, errors, speed, score, level_start,"
+                          " level_end, mode, error_correction, end_reason, material, text_id, test_seconds"
+                          " FROM trainings ORDER BY id");
+    Statement keys(*this, "SELECT expected, typed, ms, correct FROM keystrokes WHERE training_id = ? ORDER BY seq");
+    while (rows.Step()) {
+        Stored entry;
+        entry.id = rows.Int(0);
+        TrainingRecord& training = entry.training;
+        training.user = cp1251::FromUtf8(rows.String(1));
+        training.startedAt = rows.String(2);
+        training.endedAt = rows.String(3);
+        training.seconds = static_cast<std::int32_t>(rows.Int(4));
+        training.typed = static_cast<std::int32_t>(rows.Int(5));
+        training.errors = static_cast<std::int32_t>(rows.Int(6));
+        training.speed = rows.Int(7);
+        training.score = rows.Int(8);
+        training.levelStart = static_cast<std::int32_t>(rows.Int(9));
+        training.levelEnd = static_cast<std::int32_t>(rows.Int(10));
+        training.kind.mode = TrainingModeFromName(rows.String(11)).value_or(TrainingMode::Letters);
+        training.errorCorrection = rows.Int(12) != 0;
+        for (const EndReason reason : {EndReason::Errors, EndReason::NewTraining, EndReason::Level,
+                                       EndReason::FrequentSwitch, EndReason::Exit})
+            if (rows.String(13) == EndReasonName(reason))
+                training.reason = reason;
+        training.kind.material = static_cast<Material>(rows.Int(14));
+        if (!rows.IsNull(15))
+            training.kind.textId = rows.Int(15);
+        if (!rows.IsNull(16))
+            training.kind.testSeconds = static_cast<std::int32_t>(rows.Int(16));
+        keys.Bind(1, entry.id);
+        while (keys.Step())
+            training.keys.push_back({CharFromStored(keys.String(0)), CharFromStored(keys.String(1)),
+                                     static_cast<std::int32_t>(keys.Int(2)), keys.Int(3) != 0});
+        keys.Reset();
+        stored.push_back(std::move(entry));
+    }
+    return stored;
+}
+
+void HistoryStore::Remove(std::int64_t trainingId)
+{
+    Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    try {
+        Statement keys(*this, "DELETE FROM keystrokes WHERE training_id = ?");
+        keys.Bind(1, trainingId).Step();
+        Statement row(*this, "DELETE FROM trainings WHERE id = ?");
+        row.Bind(1, trainingId).Step();
+        Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

@@ -13,6 +13,7 @@
 #include "core/text/text.h"
 #include "core/training/trainer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,10 @@ constexpr const char* HistoryFileName = "History.db";
 constexpr int SchemaVersion = 3;
 // How long a write waits for another trainer holding the lock.
 constexpr int BusyTimeoutMs = 5000;
+
+// Trainings that History.db could not take yet wait here, beside it, in a
+// database of the same schema, and are written as soon as it can take them.
+std::string WaitingPathFor(const std::string& historyPath);
 
 using ::EndReason;
 using ::EndReasonName;
@@ -62,8 +67,10 @@ class HistoryError : public std::runtime_error {
 public:
     enum class Problem {
         Missing,      // no History.db yet (only when opened for reading)
-        NotDatabase,  // not an SQLite database, or damaged
-        Unreadable,   // permissions, a directory, an I/O error
+        NotDatabase,  // not an SQLite database, or another program's database
+        Damaged,      // the trainer's history, but its pages do not hold together
+        Unreadable,   // permissions, a directory, a FIFO, an I/O error
+        ReadOnly,     // may be read but not written (the file or its folder)
         NewerSchema,  // written by a newer trainer
         Locked,       // another trainer held it longer than the busy timeout
         Full,         // the disk is full
@@ -82,14 +89,30 @@ public:
     // Read: the file must exist; nothing is created or changed.
     // Write: creates the file or brings an older schema up to date.
     // Throws HistoryError.
-    HistoryStore(const std::string& path, Access access);
+    HistoryStore(const std::string& path, Access access,
+                 std::chrono::milliseconds busyTimeout = std::chrono::milliseconds(BusyTimeoutMs));
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
 
     // The training and its keystrokes, in one transaction; returns its id.
+    // With Duplicates::Skip a training already stored (the same user, times,
+    // counts and number of keys) is not stored again: its id is returned.
     // Throws HistoryError and leaves the file as it was.
-    std::int64_t Add(const TrainingRecord& training);
+    enum class Duplicates { Keep, Skip };
+    std::int64_t Add(const TrainingRecord& training, Duplicates duplicates = Duplicates::Keep);
+
+    // Reads every page of the file (PRAGMA quick_check); throws a Damaged
+    // HistoryError when they do not hold together.
+    void CheckIntegrity() const;
+
+    // Every training stored, with its keys, oldest first; and the removal of one.
+    struct Stored {
+        std::int64_t id = 0;
+        TrainingRecord training;
+    };
+    std::vector<Stored> Trainings() const;
+    void Remove(std::int64_t trainingId);
 
     sqlite3* Handle() const { return db; }
     // Throws HistoryError for a result code that is not a success.
@@ -97,7 +120,11 @@ public:
 
 private:
     std::int64_t StoredSchemaVersion() const;
+    void VerifyTables(std::int64_t version) const;
     void Migrate();
+    void CheckCompanions() const;
+
+    std::string path;
 
     sqlite3* db = nullptr;
 };

@@ -4,19 +4,44 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <sqlite3.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace history {
 
 namespace {
-// A lock held longer than the busy timeout is waited for again this often.
-constexpr int WritesWhileLocked = 3;
 
 bool Exists(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
+
+bool IsLockOrDisk(HistoryError::Problem problem)
+{
+    using Problem = HistoryError::Problem;
+    return problem == Problem::Locked || problem == Problem::Full || problem == Problem::ReadOnly ||
+           problem == Problem::Unreadable;
+}
+
+// What standard error says of a History.db that does not take a training.
+std::string Why(const HistoryError& error)
+{
+    using Problem = HistoryError::Problem;
+    switch (error.What()) {
+    case Problem::NotDatabase: return "it is not a database, or another program's database, and is left alone";
+    case Problem::Damaged: return "it is damaged, and nothing more is written into it";
+    case Problem::NewerSchema: return "it was written by a newer trainer";
+    case Problem::Locked: return "another program keeps it locked";
+    case Problem::Full: return "the disk is full";
+    case Problem::ReadOnly: return "it or its folder may not be written";
+    case Problem::Missing:
+    case Problem::Unreadable: break;
+    }
+    return "it cannot be opened";
+}
+
 }  // namespace
 
 // A training to write, or a store call.
@@ -28,45 +53,221 @@ struct HistoryWriter::Task {
 };
 
 struct HistoryWriter::Shared {
-    explicit Shared(std::string path) : path(std::move(path)) {}
+    Shared(std::string path, std::chrono::milliseconds lockWait)
+        : path(std::move(path)), waitingPath(WaitingPathFor(this->path)), lockWait(lockWait)
+    {
+    }
 
     void Run()
     {
         std::unique_lock lock(mutex);
+        // Trainings left waiting by an earlier run go in first.
+        WriteWaitingUnlocked(lock);
         for (;;) {
-            changed.wait(lock, [this] { return stopping || !queue.empty(); });
-            if (queue.empty())
-                return;
+            const auto ready = [this] { return stopping || !queue.empty(); };
+            if (RetriesOnItsOwn())
+                changed.wait_for(lock, RetryEvery, ready);
+            else
+                changed.wait(lock, ready);
+            if (queue.empty()) {
+                if (stopping)
+                    return;
+                WriteWaitingUnlocked(lock);
+                continue;
+            }
             Task task = std::move(queue.front());
             queue.pop_front();
             writing = true;
+            if (task.training)
+                inFlight = *task.training;
             lock.unlock();
-            std::optional<HistoryError> failure = task.training ? Write(*task.training) : Perform(task);
+            std::optional<HistoryError> failure = task.training ? Write(std::move(*task.training)) : Perform(task);
             lock.lock();
+            inFlight.reset();
             writing = false;
             lastError = std::move(failure);
             changed.notify_all();
         }
     }
 
-    std::optional<HistoryError> Write(const TrainingRecord& training)
+    // Counted as writing, so that leaving the program waits for it.
+    void WriteWaitingUnlocked(std::unique_lock<std::mutex>& lock)
     {
+        writing = true;
+        lock.unlock();
+        WriteWaiting();
+        lock.lock();
+        writing = false;
+        changed.notify_all();
+    }
+
+    // Waiting trainings are retried by the clock only where the lock or the
+    // disk may change by itself; a damaged or foreign file is looked at again
+    // at the next training's end (a check reads the whole file).
+    bool RetriesOnItsOwn() const
+    {
+        return (waitingInFile > 0 || !inMemory.empty()) && problem && IsLockOrDisk(problem->What());
+    }
+
+    std::optional<HistoryError> Write(TrainingRecord training)
+    {
+        // The older ones first, so that the file keeps the order they ended in.
+        WriteWaiting();
         std::optional<HistoryError> failure;
-        for (int attempt = 0; attempt < WritesWhileLocked; ++attempt) {
+        {
+            std::lock_guard lock(mutex);
+            if (!inMemory.empty() || (waitingInFile > 0 && problem))
+                failure = problem;
+        }
+        if (!failure) {
             try {
                 OpenStore();
                 store->Add(training);
+                SetProblem(std::nullopt);
                 return std::nullopt;
             } catch (const HistoryError& error) {
-                failure = error;
                 if (error.What() != HistoryError::Problem::Locked)
                     store.reset();
-                std::fprintf(stderr, "stukotei: the training was not kept in %s: %s\n", path.c_str(), error.what());
-                if (error.What() != HistoryError::Problem::Locked)
-                    break;
+                SetProblem(error);
+                failure = error;
             }
         }
+        if (!failure)  // older ones wait in memory for a waiting file that failed
+            failure = HistoryError(HistoryError::Problem::Unreadable, waitingPath + ": cannot be read");
+        const bool kept = Park(std::move(training));
+        std::fprintf(stderr, "stukotei: the training waits to be kept in %s: %s (%s); %s\n", path.c_str(),
+                     Why(*failure).c_str(), failure->what(),
+                     kept ? ("it is kept in " + waitingPath + " meanwhile").c_str()
+                          : "it is kept in memory only, and lost if the program ends first");
         return failure;
+    }
+
+    // Puts a training among the waiting ones: into the waiting file where it
+    // can be written, else into memory. True when in the file.
+    bool Park(TrainingRecord training)
+    {
+        if (KeepWaiting({training}, lockWait) == 1) {
+            std::lock_guard lock(mutex);
+            ++waitingInFile;
+            Publish();
+            return true;
+        }
+        std::lock_guard lock(mutex);
+        inMemory.push_back(std::move(training));
+        Publish();
+        return false;
+    }
+
+    // Writes trainings into the waiting file; returns how many went in.
+    // Safe from any thread: every call has a connection of its own.
+    std::size_t KeepWaiting(const std::vector<TrainingRecord>& trainings, std::chrono::milliseconds wait) const
+    {
+        std::size_t kept = 0;
+        try {
+            HistoryStore waiting(waitingPath, HistoryStore::Access::Write, wait);
+            for (const TrainingRecord& training : trainings) {
+                waiting.Add(training);
+                ++kept;
+            }
+        } catch (const HistoryError& error) {
+            std::fprintf(stderr, "stukotei: %s cannot be written either: %s\n", waitingPath.c_str(), error.what());
+        }
+        return kept;
+    }
+
+    // One waiting training into History.db; false, with the problem noted,
+    // when it does not take it. A training may be there already (a run ended
+    // between writing it and taking it from the waiting file): it is not
+    // written twice.
+    bool WriteOneWaiting(const TrainingRecord& training)
+    {
+        try {
+            OpenStore();
+            store->Add(training, HistoryStore::Duplicates::Skip);
+            SetProblem(std::nullopt);
+            return true;
+        } catch (const HistoryError& error) {
+            if (error.What() != HistoryError::Problem::Locked)
+                store.reset();
+            SetProblem(error);
+            return false;
+        }
+    }
+
+    // Moves the waiting trainings into History.db, oldest first, as far as it
+    // takes them: those of the waiting file, then those in memory.
+    void WriteWaiting()
+    {
+        std::int64_t written = 0;
+        bool refused = false;
+        if (!Exists(waitingPath)) {
+            SetWaitingInFile(0);  // none left, or a trainer sharing the folder wrote them
+        } else {
+            std::unique_ptr<HistoryStore> waiting;
+            std::vector<HistoryStore::Stored> stored;
+            try {
+                waiting = std::make_unique<HistoryStore>(waitingPath, HistoryStore::Access::Write, lockWait);
+                stored = waiting->Trainings();
+                SetWaitingInFile(static_cast<std::int64_t>(stored.size()));
+                std::int64_t left = static_cast<std::int64_t>(stored.size());
+                for (const HistoryStore::Stored& entry : stored) {
+                    if (!WriteOneWaiting(entry.training)) {
+                        refused = true;
+                        break;
+                    }
+                    ++written;
+                    waiting->Remove(entry.id);
+                    SetWaitingInFile(--left);
+                }
+                if (!refused)
+                    RemoveIfEmpty(*waiting);
+            } catch (const HistoryError& error) {
+                ReportWaitingFile(error);
+            }
+        }
+        while (!refused) {
+            std::optional<TrainingRecord> next;
+            {
+                std::lock_guard lock(mutex);
+                if (inMemory.empty())
+                    break;
+                next = inMemory.front();
+            }
+            if (!WriteOneWaiting(*next))
+                break;
+            ++written;
+            std::lock_guard lock(mutex);
+            inMemory.pop_front();
+            Publish();
+        }
+        if (written > 0)
+            std::fprintf(stderr, "stukotei: %lld waiting training%s kept in %s\n", static_cast<long long>(written),
+                         written == 1 ? " was" : "s were", path.c_str());
+    }
+
+    // Said once, not at every try.
+    void ReportWaitingFile(const HistoryError& error)
+    {
+        if (error.what() == waitingFileMessage)
+            return;
+        waitingFileMessage = error.what();
+        std::fprintf(stderr, "stukotei: the waiting trainings in %s cannot be read: %s\n", waitingPath.c_str(),
+                     error.what());
+    }
+
+    // The waiting file goes once it is empty, under its own lock so that no
+    // other trainer is adding to it meanwhile.
+    void RemoveIfEmpty(HistoryStore& waiting)
+    {
+        if (sqlite3_exec(waiting.Handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        Statement left(waiting, "SELECT count(*) FROM trainings");
+        left.Step();
+        const bool empty = left.Int(0) == 0;
+        left.Reset();
+        if (empty)
+            ::unlink(waitingPath.c_str());
+        sqlite3_exec(waiting.Handle(), "COMMIT", nullptr, nullptr, nullptr);
     }
 
     std::optional<HistoryError> Perform(const Task& task)
@@ -90,32 +291,115 @@ struct HistoryWriter::Shared {
 
     void OpenStore()
     {
-        // Opened again after a failure: the file may have been mended meanwhile.
-        if (!store)
-            store = std::make_unique<HistoryStore>(path, HistoryStore::Access::Write);
+        // Opened again after a failure: the file may have been mended
+        // meanwhile. A file is checked before the first write into it.
+        if (store)
+            return;
+        auto opened = std::make_unique<HistoryStore>(path, HistoryStore::Access::Write, lockWait);
+        opened->CheckIntegrity();
+        store = std::move(opened);
+    }
+
+    std::int64_t WaitingCount() const
+    {
+        std::lock_guard lock(mutex);
+        return waitingInFile + static_cast<std::int64_t>(inMemory.size());
+    }
+
+    void SetWaitingInFile(std::int64_t count)
+    {
+        std::lock_guard lock(mutex);
+        if (waitingInFile != count) {
+            waitingInFile = count;
+            Publish();
+        }
+    }
+
+    void SetProblem(std::optional<HistoryError> now)
+    {
+        std::lock_guard lock(mutex);
+        const bool same = now.has_value() == problem.has_value() &&
+                          (!now || (now->What() == problem->What() && std::string(now->what()) == problem->what()));
+        problem = std::move(now);
+        if (!same)
+            Publish();
+    }
+
+    // With the mutex held.
+    void Publish()
+    {
+        if (listener)
+            listener(StateLocked());
+    }
+
+    State StateLocked() const
+    {
+        State state;
+        state.inMemoryOnly = static_cast<std::int64_t>(inMemory.size());
+        state.waiting = waitingInFile + state.inMemoryOnly;
+        if (state.waiting > 0 || problem)
+            state.problem = problem;
+        return state;
     }
 
     const std::string path;
+    const std::string waitingPath;
+    const std::chrono::milliseconds lockWait;
     std::unique_ptr<HistoryStore> store;  // the thread's alone
-    std::mutex mutex;
+    std::string waitingFileMessage;       // the thread's alone
+    mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<Task> queue;
     bool writing = false;
     bool stopping = false;
     std::optional<HistoryError> lastError;
+    // Guarded by the mutex:
+    std::optional<TrainingRecord> inFlight;  // being written now
+    std::deque<TrainingRecord> inMemory;     // waiting, not in the waiting file
+    std::int64_t waitingInFile = 0;          // as last seen
+    std::optional<HistoryError> problem;
+    std::function<void(const State&)> listener;
 };
 
-HistoryWriter::HistoryWriter(std::string path) : shared(std::make_shared<Shared>(std::move(path))) {}
+HistoryWriter::HistoryWriter(std::string path, std::chrono::milliseconds lockWait)
+    : shared(std::make_shared<Shared>(std::move(path), lockWait))
+{
+    // Trainings an earlier run left waiting are written now, off the start.
+    if (Exists(shared->waitingPath))
+        thread = std::thread([state = shared] { state->Run(); });
+}
 
 HistoryWriter::~HistoryWriter()
 {
     const bool idle = Flush(ExitWait);
+    std::vector<TrainingRecord> unwritten;
     {
         std::lock_guard lock(shared->mutex);
         shared->stopping = true;
         // Nobody is left to hear a store call's answer.
         std::erase_if(shared->queue, [](const Task& task) { return !task.training; });
+        if (!idle) {
+            // Behind a lock or a slow disk: what is not written yet waits in
+            // the waiting file for the next start. Should the write going on
+            // still get in, the next start sees it there and skips it.
+            if (shared->inFlight)
+                unwritten.push_back(*shared->inFlight);
+            for (Task& task : shared->queue)
+                unwritten.push_back(std::move(*task.training));
+            shared->queue.clear();
+        }
+        unwritten.insert(unwritten.end(), shared->inMemory.begin(), shared->inMemory.end());
         shared->changed.notify_all();
+    }
+    if (!unwritten.empty()) {
+        const std::size_t kept = shared->KeepWaiting(unwritten, WaitingFileWait);
+        if (kept > 0)
+            std::fprintf(stderr, "stukotei: %zu training%s wait%s in %s to be kept in %s at the next start\n", kept,
+                         kept == 1 ? "" : "s", kept == 1 ? "s" : "", shared->waitingPath.c_str(),
+                         shared->path.c_str());
+        if (kept < unwritten.size())
+            std::fprintf(stderr, "stukotei: %zu training%s not kept in %s\n", unwritten.size() - kept,
+                         unwritten.size() - kept == 1 ? " was" : "s were", shared->path.c_str());
     }
     if (!thread.joinable())
         return;
@@ -158,6 +442,18 @@ std::optional<HistoryError> HistoryWriter::LastError() const
 {
     std::lock_guard lock(shared->mutex);
     return shared->lastError;
+}
+
+HistoryWriter::State HistoryWriter::CurrentState() const
+{
+    std::lock_guard lock(shared->mutex);
+    return shared->StateLocked();
+}
+
+void HistoryWriter::OnStateChange(std::function<void(const State&)> listener)
+{
+    std::lock_guard lock(shared->mutex);
+    shared->listener = std::move(listener);
 }
 
 namespace {

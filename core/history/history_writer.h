@@ -8,6 +8,13 @@
 // Their callbacks run on the writer's thread: a window hands the result to
 // its own thread, e.g. QMetaObject::invokeMethod(window, [=] { ... },
 // Qt::QueuedConnection), with a QPointer where the window may be gone.
+//
+// A training History.db cannot take now (locked, a full disk, a read-only or
+// damaged file, another program's database) waits: in History-waiting.db
+// beside it where that can be written, else in memory. It is written at the
+// next training's end, at the next start, and every little while the lock
+// or the disk may have changed, and the state says how many wait and why.
+// The file's integrity is checked once before the run's first write.
 #pragma once
 
 #include "core/history/history_store.h"
@@ -25,10 +32,18 @@ namespace history {
 
 class HistoryWriter {
 public:
-    // How long leaving the program waits for trainings still being written.
+    // How long leaving the program waits for trainings still being written;
+    // what is still not written then is put among the waiting ones.
     static constexpr std::chrono::milliseconds ExitWait{3000};
+    // How long that may wait for History-waiting.db (another trainer writing it).
+    static constexpr std::chrono::milliseconds WaitingFileWait{1000};
+    // How often waiting trainings are tried again while nothing else happens.
+    static constexpr std::chrono::seconds RetryEvery{20};
 
-    explicit HistoryWriter(std::string path = HistoryFileName);
+    // `lockWait`: how long a write waits for another program's lock before
+    // the training is put among the waiting ones.
+    explicit HistoryWriter(std::string path = HistoryFileName,
+                           std::chrono::milliseconds lockWait = std::chrono::milliseconds(BusyTimeoutMs));
     // Waits for the trainings submitted, at most ExitWait; store calls not
     // yet begun by then are dropped.
     ~HistoryWriter();
@@ -44,6 +59,19 @@ public:
 
     // Why the last training or store call could not be done; nothing when it was.
     std::optional<HistoryError> LastError() const;
+
+    struct State {
+        std::int64_t waiting = 0;  // trainings ended but not yet in History.db
+        // Of those, the ones that are in memory only: History-waiting.db
+        // could not be written either, and they are lost when the program ends.
+        std::int64_t inMemoryOnly = 0;
+        // Why History.db does not take them; nothing while it does.
+        std::optional<HistoryError> problem;
+    };
+    State CurrentState() const;
+    // Called on the writer's thread whenever the state changes; set it
+    // before the first training is submitted.
+    void OnStateChange(std::function<void(const State&)> listener);
 
     // Runs `job` on the writer's thread after everything submitted before
     // it, with History.db open for writing. Without `create`, a missing file

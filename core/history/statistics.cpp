@@ -22,7 +22,11 @@ std::vector<TrainingPoint> TrainingPoints(const HistoryStore& store, const Text&
 
 Totals UserTotals(const HistoryStore& store, const Text& user)
 {
-    Statement query(store, "SELECT count(*), total(seconds), total(typed), max(speed) FROM trainings WHERE user = ?");
+    // The average is over the trainings a speed was measured in: the
+    // characters of one that ended before its first second have no time to
+    // go with, and would put the average above the best.
+    Statement query(store, "SELECT count(*), total(seconds), total(typed), max(speed),"
+                           " total(typed) FILTER (WHERE seconds > 0) FROM trainings WHERE user = ?");
     query.Bind(1, cp1251::ToUtf8(user));
     query.Step();
     Totals totals;
@@ -31,7 +35,7 @@ Totals UserTotals(const HistoryStore& store, const Text& user)
     totals.typed = query.Int(2);
     totals.bestSpeed = query.Int(3);
     if (totals.seconds > 0)
-        totals.averageSpeed = totals.typed * 60 / totals.seconds;
+        totals.averageSpeed = query.Int(4) * 60 / totals.seconds;
     return totals;
 }
 

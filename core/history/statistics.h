@@ -26,7 +26,8 @@ struct Totals {
     std::int64_t seconds = 0;
     std::int64_t typed = 0;
     std::int64_t bestSpeed = 0;
-    // Characters per minute over all the time trained, truncated; 0 without a second.
+    // Characters per minute over the trainings with a measured speed (at
+    // least a second), truncated; 0 without a second.
     std::int64_t averageSpeed = 0;
 };
 Totals UserTotals(const HistoryStore& store, const Text& user);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <string>
 #include <cstdlib>
 #include <thread>
 
@@ -143,10 +144,20 @@ std::optional<TRecordTable> LockedRecordsFile::Table() const
 bool LockedRecordsFile::Write(const TRecordTable& table)
 {
     const std::string bytes = FormatRecords(table);
-    const std::string temporary = TemporaryName(path);
+    std::string temporary = TemporaryName(path);
+    const auto openNew = [&] {
+        return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                      created ? 0666 : 0600);
+    };
     ::unlink(temporary.c_str());
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
-                           created ? 0666 : 0600);
+    int out = openNew();
+    if (out < 0 && errno == EEXIST) {
+        // Something that is no leftover of ours holds the name (a directory):
+        // it is left alone, and a name of this process's own is taken.
+        temporary += "." + std::to_string(::getpid());
+        ::unlink(temporary.c_str());
+        out = openNew();
+    }
     if (out < 0) {
         // A folder the user may not write, holding a file the user may: the
         // file can only be rewritten where it stands.

@@ -106,8 +106,13 @@ QString TStatisticsWindow::Explain(history::HistoryError::Problem problem)
     switch (problem) {
     case Problem::Missing: return QStringLiteral("Тренировок пока нет.");
     case Problem::NotDatabase:
-        return QStringLiteral("Файл истории History.db повреждён или не является историей тренажёра, поэтому он "
-                              "оставлен как есть и новые тренировки в него не записываются.");
+        return QStringLiteral("Файл History.db — не история тренажёра (это не база данных или база другой "
+                              "программы), поэтому он оставлен как есть и новые тренировки в него не записываются.");
+    case Problem::Damaged:
+        return QStringLiteral("Файл истории History.db повреждён, поэтому он оставлен как есть и новые тренировки "
+                              "в него не записываются.");
+    case Problem::ReadOnly:
+        return QStringLiteral("В файл истории History.db нельзя записывать: он сам или его папка только для чтения.");
     case Problem::Unreadable:
         return QStringLiteral("Файл истории History.db не удаётся прочитать: нет доступа или это не обычный файл.");
     case Problem::NewerSchema:

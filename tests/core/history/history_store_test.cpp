@@ -235,12 +235,28 @@ TEST_F(HistoryStoreTest, NeverWritesOverAFileItCannotUse)
          Problem::NewerSchema},
         {"somebody else's database", [](const std::string& p) { Exec(p, "CREATE TABLE notes(text)"); },
          Problem::NotDatabase},
+        // Other programs number their schemas too.
+        {"somebody else's database of version 2",
+         [](const std::string& p) { Exec(p, "CREATE TABLE notes(text); PRAGMA user_version = 2"); },
+         Problem::NotDatabase},
+        {"somebody else's trainings of this version",
+         [](const std::string& p) {
+             Exec(p, "CREATE TABLE trainings(id); PRAGMA user_version = " + std::to_string(SchemaVersion));
+         },
+         Problem::NotDatabase},
+        {"a FIFO where SQLite keeps its journal",
+         [](const std::string& p) {
+             { HistoryStore(p, HistoryStore::Access::Write); }
+             ASSERT_EQ(mkfifo((p + "-journal").c_str(), 0600), 0);
+         },
+         Problem::Unreadable},
         {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }, Problem::Unreadable},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, Problem::Unreadable},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::filesystem::remove_all(path);
+        std::filesystem::remove(path + "-journal");
         row.make(path);
         const std::string before = std::filesystem::is_regular_file(path) ? dir.Read(HistoryFileName) : "";
         for (const auto access : {HistoryStore::Access::Write, HistoryStore::Access::Read}) {
@@ -255,7 +271,7 @@ TEST_F(HistoryStoreTest, NeverWritesOverAFileItCannotUse)
         if (std::filesystem::is_regular_file(path)) {
             EXPECT_EQ(dir.Read(HistoryFileName), before);
         }
-        EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+        EXPECT_FALSE(std::filesystem::is_regular_file(path + "-journal"));
     }
 }
 

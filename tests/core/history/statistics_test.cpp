@@ -1,4 +1,5 @@
 #include "core/history/statistics.h"
+#include "core/records/record_table.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -51,9 +52,39 @@ TEST_F(StatisticsTest, TotalsAreTheUsersOwn)
     EXPECT_EQ(totals.seconds, 150);
     EXPECT_EQ(totals.typed, 393);
     EXPECT_EQ(totals.bestSpeed, 180);
-    EXPECT_EQ(totals.averageSpeed, 157);  // 393 characters in 2.5 minutes
+    EXPECT_EQ(totals.averageSpeed, 156);  // 390 characters in 2.5 minutes, the 3 of no second left out
     const Totals none = UserTotals(store, W("Никто"));
     EXPECT_EQ(none.trainings + none.seconds + none.typed + none.bestSpeed + none.averageSpeed, 0);
+}
+
+// The average speed is a mean of measured speeds, so never above the best.
+TEST(UserTotals, TheAverageSpeedNeverStandsAboveTheBest)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::pair<std::int32_t, std::int32_t>> secondsTyped;
+        std::int64_t best, average;
+    };
+    const Row rows[] = {
+        {"one second timed among ten ended before their first", {{1, 21}, {0, 20}, {0, 20}, {0, 20}, {0, 20},
+                                                                  {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}},
+         1260, 1260},
+        {"none timed", {{0, 12}, {0, 7}}, 0, 0},
+        {"two timed", {{60, 100}, {30, 100}}, 200, 133},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WorkingDirectory dir;
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        for (const auto& [seconds, typed] : row.secondsTyped) {
+            const std::optional<TRecord> result = ResultOf(W("Я"), typed, seconds);
+            store.Add(Training("Я", "2026-12-21T09:30:00+03:00", seconds, typed, result ? result->Speed : 0));
+        }
+        const Totals totals = UserTotals(store, W("Я"));
+        EXPECT_EQ(totals.bestSpeed, row.best);
+        EXPECT_EQ(totals.averageSpeed, row.average);
+        EXPECT_LE(totals.averageSpeed, totals.bestSpeed);
+    }
 }
 
 TEST_F(StatisticsTest, ConfusionsMostFrequentFirstForTheUserOnly)

@@ -159,6 +159,10 @@ const SaveSituation kSituations[] = {
          std::filesystem::copy_file("Records.dat", "Records.dat.backup");
      },
      true, "", {"Records.dat", "Records.dat.backup"}},
+    // Not ours to remove: the save goes through another new file beside it.
+    {"ADirectoryWhereTheNewFileWouldGo", false, false, {},
+     [](int&) { ASSERT_TRUE(std::filesystem::create_directory("Records.dat.saving")); },
+     true, "", {"Records.dat", "Records.dat.saving"}},
     {"OwnFileKeepsItsMode", false, false, {},
      [](int&) { ASSERT_EQ(chmod("Records.dat", 0604), 0); }, true, "", kOnlyTheFile, 0604},
     {"RootKeepsAnotherUsersReadOnlyFileTheirs", true, false, {},
