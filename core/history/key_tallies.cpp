@@ -49,6 +49,7 @@ std::vector<KeyTally> RecentKeyTallies(const HistoryStore& store, const Text& us
         recent.Reset();
         if (tally.asked == 0)
             continue;
+        tally.timed = static_cast<int>(correctMs.size());
         tally.medianCorrectMs = MedianMs(correctMs);
         tallies.push_back(tally);
     }

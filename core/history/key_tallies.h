@@ -13,6 +13,7 @@ struct KeyTally {
     int asked = 0;               // judgements counted, at most lastAskedPerKey
     int missed = 0;              // of them wrong
     int medianCorrectMs = -1;    // from the previous key, correct ones only; -1 if none
+    int timed = 0;               // the correct ones with a previous key, which the median is of
 };
 
 // Per expected character, over its most recent `lastAskedPerKey` judgements

@@ -168,6 +168,13 @@ desktop_checks() {
     fi
     xdotool key Return
     check "$wm: OK closes it and the main window has the keys again" wait_focus "$main" 10
+    # Without the first training's history (wm-check runs these checks
+    # alone), a few keys and a new training leave one, for a chart.
+    if [ ! -e "$dir/History.db" ]; then
+        type_text 50 "${LINE[0]:0:5}"
+        xdotool key F10 Return
+        wait_for 10 test -e "$dir/History.db"
+    fi
     # F10, four to the right: "Статистика".
     xdotool key F10 Right Right Right Right Return
     statistics=$(wait_window "$pid" "$STATISTICS_TITLE" 10)
@@ -176,6 +183,7 @@ desktop_checks() {
     check "$wm: it is transient for the main window" eval 'xprop -id "$statistics" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$main")"'
     wait_focus "$statistics"
     check "$wm: its frame lies whole on the 1024x768 screen" frame_on_screen "$statistics"
+    check "$wm: and above the keyboard strip, as the main window is" above_strip "$statistics" "$keyboard"
     xdotool windowminimize "$statistics"
     if [ "$minimises_dialogs" = yes ]; then
         check "$wm: minimised, it takes the main window down with it" wait_for 10 eval '[ "$(wm_state "$main")" = Iconic ]'

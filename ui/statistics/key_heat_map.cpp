@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -67,7 +68,7 @@ void KeyHeatMap::SetTallies(const std::vector<history::KeyTally>& newTallies)
     tallies = newTallies;
     std::vector<history::KeyTally> timed;
     for (const history::KeyTally& tally : tallies)
-        if (tally.medianCorrectMs >= 0 && tally.expected != ' ' && tally.expected != KeyBackspace)
+        if (tally.timed >= LeastTimedPresses && tally.expected != ' ' && tally.expected != KeyBackspace)
             timed.push_back(tally);
     std::stable_sort(timed.begin(), timed.end(),
                      [](const auto& a, const auto& b) { return a.medianCorrectMs > b.medianCorrectMs; });
@@ -77,9 +78,21 @@ void KeyHeatMap::SetTallies(const std::vector<history::KeyTally>& newTallies)
     update();
 }
 
+void KeyHeatMap::SetScale(double newScale)
+{
+    scale = newScale;
+    setFixedSize(static_cast<int>(std::lround(KeyboardWidth * scale)),
+                 static_cast<int>(std::lround(KeysHeight() * scale)));
+    update();
+}
+
 void KeyHeatMap::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (scale != 1.0) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(scale, scale);
+    }
     p.drawImage(QPoint(0, 0), keys);
     const QFont timeFont = MakeFont(Face::Tahoma, 11, true);
     p.setFont(timeFont);

@@ -2,21 +2,27 @@
 
 #include "core/history/time_axis.h"
 #include "core/text/number_format.h"
+#include "ui/shell/desktop_window.h"
 #include "ui/shell/fixed_dialog.h"
 #include "ui/shell/qt_text.h"
+#include "ui/keyboard/keyboard_window.h"
 #include "ui/statistics/key_heat_map.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSaveFile>
 #include <QTimer>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QGraphicsLayout>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -28,6 +34,8 @@
 namespace {
 
 using history::AverageWindow;
+// The chart's least height, and where the screen is low.
+constexpr int ChartHeight = 260, LowChartHeight = 170;
 // How long a locked history is left before it is read again.
 constexpr int LockedRetryMs = 1000;
 
@@ -87,6 +95,27 @@ QString WeakLettersText(const std::vector<LetterTally>& tallies)
              Counted(RecentAskedPerLetter, "последнему %1 заданию", "последним %1 заданиям", "последним %1 заданиям"),
              // «меньше» asks for the genitive: меньше 1 раза, 2 раз, 5 раз.
              Counted(EnoughAskedToJudge, "%1 раза", "%1 раз", "%1 раз"));
+}
+
+// What the colours and frames of the keyboard mean; `framed`: whether any
+// key has the presses to be framed.
+QString KeyLegendText(bool framed)
+{
+    const QString colours =
+        QStringLiteral("Цвет клавиши — доля ошибок по %1 (зелёный — без ошибок, красный — %2 % и больше)")
+            .arg(Counted(RecentJudgementsPerKey, "последнему %1 нажатию", "последним %1 нажатиям",
+                         "последним %1 нажатиям"),
+                 QString::number(static_cast<int>(KeyHeatMap::RedErrorRate * 100)));
+    if (!framed)
+        return colours + QStringLiteral("; самые медленные клавиши будут в рамке, когда хоть одна будет нажата "
+                                        "верно %1.")
+                             .arg(Counted(KeyHeatMap::LeastTimedPresses, "%1 раз", "%1 раза", "%1 раз"));
+    // «не меньше» asks for the genitive: не меньше 1 раза, 2 раз, 5 раз.
+    return colours + QStringLiteral("; в рамке — %1 из нажатых верно не меньше %2, с медианой времени от "
+                                    "предыдущего нажатия, мс.")
+                         .arg(Counted(KeyHeatMap::SlowKeysMarked, "%1 самая медленная клавиша",
+                                      "%1 самые медленные клавиши", "%1 самых медленных клавиш"),
+                              Counted(KeyHeatMap::LeastTimedPresses, "%1 раза", "%1 раз", "%1 раз"));
 }
 
 QString Duration(std::int64_t seconds)
@@ -154,19 +183,19 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     layout->addLayout(top);
 
     pages = new QStackedWidget(this);
-    message = new QLabel(pages);
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
-    message->setAlignment(Qt::AlignCenter);
-    message->setMinimumSize(500, 200);
-    pages->addWidget(message);
+    MessageLabel = new QLabel(pages);
+    MessageLabel->setTextFormat(Qt::PlainText);
+    MessageLabel->setWordWrap(true);
+    MessageLabel->setAlignment(Qt::AlignCenter);
+    MessageLabel->setMinimumSize(500, 200);
+    pages->addWidget(MessageLabel);
 
     auto* content = new QWidget(pages);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     chartPages = new QStackedWidget(content);
     Chart = new QChartView(chartPages);
-    Chart->setMinimumSize(690, 260);
+    Chart->setMinimumSize(690, ChartHeight);
     Chart->setRenderHint(QPainter::Antialiasing);
     chartPages->addWidget(Chart);
     ChartMessage = new QLabel(chartPages);
@@ -178,26 +207,25 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     auto* keysColumn = new QVBoxLayout;
     Keys = new KeyHeatMap(keyboard, content);
     keysColumn->addWidget(Keys);
-    KeyLegend = new QLabel(
-        QStringLiteral("Цвет клавиши — доля ошибок по %1 (зелёный — без ошибок, красный — %2 % "
-                       "и больше); в рамке — %3 с медианой времени от предыдущего нажатия, мс.")
-            .arg(Counted(RecentJudgementsPerKey, "последнему %1 нажатию", "последним %1 нажатиям",
-                         "последним %1 нажатиям"),
-                 QString::number(static_cast<int>(KeyHeatMap::RedErrorRate * 100)),
-                 Counted(KeyHeatMap::SlowKeysMarked, "%1 самая медленная клавиша", "%1 самые медленные клавиши",
-                         "%1 самых медленных клавиш")),
-        content);
-    KeyLegend->setWordWrap(true);
-    KeyLegend->setMaximumWidth(Keys->width());
-    keysColumn->addWidget(KeyLegend);
     keysRow->addLayout(keysColumn);
     auto* confusionColumn = new QVBoxLayout;
     confusionColumn->addWidget(new QLabel(QStringLiteral("Частые ошибки:"), content));
     ConfusionList = new QListWidget(content);
     ConfusionList->setMinimumWidth(260);
+    // A line too long for the column (a count of four digits, a named key)
+    // wraps rather than being cut or scrolled sideways.
+    ConfusionList->setWordWrap(true);
+    ConfusionList->setTextElideMode(Qt::ElideNone);
+    ConfusionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     confusionColumn->addWidget(ConfusionList);
     keysRow->addLayout(confusionColumn);
     contentLayout->addLayout(keysRow);
+    // Below the keyboard and the confusions, where it needs two lines at
+    // most, whatever size the keyboard is drawn in.
+    KeyLegend = new QLabel(KeyLegendText(true), content);
+    KeyLegend->setWordWrap(true);
+    KeyLegend->setMaximumWidth(960);
+    contentLayout->addWidget(KeyLegend);
     TotalsLabel = new QLabel(content);
     TotalsLabel->setTextFormat(Qt::PlainText);
     contentLayout->addWidget(TotalsLabel);
@@ -226,26 +254,34 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
 
 TStatisticsWindow::~TStatisticsWindow() = default;
 
-QString TStatisticsWindow::Message() const { return pages->currentIndex() == 0 ? message->text() : QString(); }
+QString TStatisticsWindow::Message() const { return pages->currentIndex() == 0 ? MessageLabel->text() : QString(); }
 
-void TStatisticsWindow::ShowMessage(const QString& sentence)
+void TStatisticsWindow::ShowMessage(const QString& sentence, bool statisticsToCome)
 {
-    message->setText(sentence);
-    // A sentence alone needs no window sized for the statistics it stands for.
-    pages->widget(1)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    MessageLabel->setText(sentence);
     pages->setCurrentIndex(0);
     PeriodBox->setEnabled(false);
+    // While the statistics are on their way the window keeps their size, so
+    // that it does not jump when they come.
+    if (statisticsToCome)
+        return;
+    // A sentence alone needs no window sized for the statistics it stands for.
+    pages->widget(1)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    pages->updateGeometry();
+    setMinimumSize(0, 0);
     // Qt would size the window by the wrapped sentence laid out narrow, as
     // tall as the hidden statistics.
-    if (!isVisible())
-        resize(minimumSizeHint());
+    layout()->activate();
+    resize(minimumSizeHint());
+    if (isVisible())
+        PlaceAboveStrip();
 }
 
 void TStatisticsWindow::Load()
 {
     SaveButton->setEnabled(false);
     reading = true;
-    ShowMessage(ReadingMessage());
+    ShowMessage(ReadingMessage(), true);
     reader = std::make_unique<StatisticsReader>(this, path, user, [this](StatisticsData read) { Show(std::move(read)); });
 }
 
@@ -254,12 +290,16 @@ void TStatisticsWindow::Show(StatisticsData read)
     using Problem = history::HistoryError::Problem;
     reading = false;
     data = std::move(read);
-    const QString noTrainings = QStringLiteral("У пользователя %1 пока нет ни одной тренировки: статистика появится "
+    // A name that no line could hold is shortened in the middle, where the
+    // sentence cannot break it; the caption's tip shows it whole.
+    const QString name = MessageLabel->fontMetrics().elidedText(ToQString(user), Qt::ElideMiddle,
+                                                                MessageLabel->minimumWidth() * 3 / 4);
+    const QString noTrainings = QStringLiteral("У пользователя «%1» пока нет ни одной тренировки: статистика появится "
                                                "после первой.")
-                                    .arg(Quoted(user));
+                                    .arg(name);
     if (data.problem == Problem::Locked) {
         // Another program's write or lock: read again once it has had a moment.
-        ShowMessage(Explain(Problem::Locked));
+        ShowMessage(Explain(Problem::Locked), true);
         reading = true;
         QTimer::singleShot(LockedRetryMs, this, [this] {
             reader = std::make_unique<StatisticsReader>(this, path, user,
@@ -284,6 +324,7 @@ void TStatisticsWindow::Show(StatisticsData read)
                              .arg(totals.bestSpeed)
                              .arg(totals.averageSpeed));
     Keys->SetTallies(data.keys);
+    KeyLegend->setText(KeyLegendText(!Keys->SlowestKeys().empty()));
     WeakLettersLabel->setText(WeakLettersText(data.letters));
     ConfusionList->clear();
     for (const history::Confusion& c : data.confusions)
@@ -294,20 +335,90 @@ void TStatisticsWindow::Show(StatisticsData read)
     SaveButton->setEnabled(true);
     ShowPeriod(static_cast<Period>(PeriodBox->currentIndex()));
     KeepTextsWhole();
+    if (isVisible())
+        PlaceAboveStrip();
+}
+
+void TStatisticsWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Before it is mapped: Qt has centred it over the main window by now.
+    if (!event->spontaneous())
+        PlaceAboveStrip();
+}
+
+// Where the main window stands: above the keyboard strip, which the window
+// would cover on a small screen.
+void TStatisticsWindow::PlaceAboveStrip()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QScreen* screen = keyboard.screen() ? keyboard.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    if (keyboard.isVisible() && keyboard.geometry().top() > area.top())
+        area.setBottom(std::min(area.bottom(), keyboard.geometry().top() - 1));
+    // The frame is known once the window manager has framed a window: the
+    // main window's tells this one's before it is mapped.
+    std::optional<QMargins> frame = FrameExtents(this);
+    if (!frame && parentWidget())
+        frame = FrameExtents(parentWidget()->window());
+    FitInto(area, frame.value_or(QMargins()));
+}
+
+void TStatisticsWindow::FitInto(const QRect& area, const QMargins& frame)
+{
+    const int room = area.height() - frame.top() - frame.bottom();
+    if (pages->currentIndex() == 1 || reading) {
+        // The chart lower first, then the keyboard drawn smaller, down to
+        // two fifths, until the window fits.
+        Chart->setMinimumHeight(ChartHeight);
+        Keys->SetScale(1.0);
+        KeepTextsWhole();
+        const bool wasLow = lowChart;
+        lowChart = minimumHeight() > room;
+        for (int step = 0; minimumHeight() > room && step <= 12; ++step) {
+            Chart->setMinimumHeight(LowChartHeight);
+            Keys->SetScale(1.0 - 0.05 * step);
+            KeepTextsWhole();
+        }
+        if (lowChart != wasLow)
+            ShowPeriod(static_cast<Period>(PeriodBox->currentIndex()));
+    }
+    const int width = std::clamp(this->width(), minimumWidth(), std::max(minimumWidth(), area.width() - frame.left() - frame.right()));
+    const int height = std::clamp(this->height(), minimumHeight(), std::max(minimumHeight(), room));
+    const int x = area.x() + (area.width() - width - frame.left() - frame.right()) / 2 + frame.left();
+    const int y = area.y() + std::max(0, room - height) / 2 + frame.top();
+    // The window's own place, inside the frame (move() would place the frame).
+    setGeometry(x, y, width, height);
 }
 
 // Qt sizes a window by its layout's least size, which counts every wrapped
 // line as one: on a small screen the window then opened so low that the
 // legend ran over the keyboard. The window never gets narrower than its least
-// width, and the wrapped texts need the most lines there.
+// width, and the wrapped texts need the most lines there: they are given
+// those lines as their least height.
 void TStatisticsWindow::KeepTextsWhole()
 {
-    // The statistics' page changed its size policy while hidden, which tells
-    // no layout: the sizes kept of the pages (the sentence's) are taken afresh.
-    pages->updateGeometry();
-    layout()->activate();
+    const auto settle = [this] {
+        // The statistics' page changed its size policy while hidden, which
+        // tells no layout: the sizes kept of the pages are taken afresh.
+        pages->updateGeometry();
+        // A part that changed its size tells its parents through posted events.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        layout()->activate();
+    };
+    for (QLabel* text : {KeyLegend, WeakLettersLabel})
+        text->setMinimumHeight(0);
+    settle();
     const int width = layout()->totalMinimumSize().width();
-    setMinimumSize(width, layout()->totalHeightForWidth(width));
+    const QMargins margins = layout()->contentsMargins();
+    for (QLabel* text : {KeyLegend, WeakLettersLabel})
+        text->setMinimumHeight(
+            text->heightForWidth(std::min(text->maximumWidth(), width - margins.left() - margins.right())));
+    settle();
+    setMinimumSize(width, layout()->totalMinimumSize().height());
 }
 
 void TStatisticsWindow::ShowPeriod(Period period)
@@ -331,6 +442,12 @@ void TStatisticsWindow::ShowPeriod(Period period)
     const auto ms = [](std::int64_t unix) { return static_cast<double>(unix) * 1000.0; };
     auto* qchart = new QChart;
     qchart->legend()->setAlignment(Qt::AlignBottom);
+    if (lowChart) {
+        // Low, the chart gives its margins to the plot.
+        qchart->setMargins(QMargins(2, 2, 2, 0));
+        qchart->layout()->setContentsMargins(0, 0, 0, 0);
+        qchart->setBackgroundRoundness(0);
+    }
     QXYSeries* speed = nullptr;
     if (grouped) {
         auto* means = new QLineSeries;
@@ -406,6 +523,14 @@ void TStatisticsWindow::ShowPeriod(Period period)
     // 8,5, which "%d" would label 4 and 8.
     speedAxis->applyNiceNumbers();
     errorAxis->applyNiceNumbers();
+    if (lowChart) {
+        // Low, the errors' labels would crowd out each other: as many as the
+        // speed's, still at whole numbers.
+        const int steps = speedAxis->tickCount() - 1;
+        const int top = static_cast<int>(std::ceil(errorAxis->max() / steps)) * steps;
+        errorAxis->setTickCount(steps + 1);
+        errorAxis->setRange(0, top);
+    }
     qchart->addAxis(time, Qt::AlignBottom);
     qchart->addAxis(speedAxis, Qt::AlignLeft);
     qchart->addAxis(errorAxis, Qt::AlignRight);

@@ -42,6 +42,11 @@ public:
     // "Сохранить как CSV…": the user's trainings to a file the user picks.
     void SaveCsv();
 
+    // Fits the window into `area` of the screen, its frame `frame` around it:
+    // in the middle, the chart and the keyboard drawn smaller where the area
+    // is too low for them. Showing the window fits it above the keyboard strip.
+    void FitInto(const QRect& area, const QMargins& frame);
+
     // The sentence shown instead of the statistics, or "" when they are shown.
     QString Message() const;
     // Until the history has been read.
@@ -50,6 +55,7 @@ public:
     // The sentence for a history that cannot be read.
     static QString Explain(history::HistoryError::Problem problem);
 
+    QLabel* MessageLabel = nullptr;  // the sentence shown instead of the statistics
     QComboBox* PeriodBox = nullptr;
     QPushButton* SaveButton = nullptr;
     QChartView* Chart = nullptr;
@@ -60,10 +66,15 @@ public:
     QLabel* TotalsLabel = nullptr;
     QLabel* WeakLettersLabel = nullptr;  // what "Упражнения на трудные буквы" drills
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Load();
     void Show(StatisticsData read);
-    void ShowMessage(const QString& sentence);
+    // `statisticsToCome`: the window keeps the statistics' size meanwhile.
+    void ShowMessage(const QString& sentence, bool statisticsToCome = false);
+    void PlaceAboveStrip();
     void KeepTextsWhole();
 
     const TForm4& keyboard;
@@ -72,9 +83,9 @@ private:
     std::int64_t nowUnix;
     std::unique_ptr<StatisticsReader> reader;
     bool reading = false;
+    bool lowChart = false;  // drawn low, for a low screen
     StatisticsData data;
     QStackedWidget* pages = nullptr;
-    QLabel* message = nullptr;
     QStackedWidget* chartPages = nullptr;
     SavePrompt savePrompt;
 };

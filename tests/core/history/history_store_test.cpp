@@ -388,16 +388,16 @@ TEST_F(HistoryStoreTest, RecentKeyTalliesCountTheNewestJudgementsOfOneUser)
         std::string out;
         for (const KeyTally& t : tallies)
             out += StoredChar(t.expected) + " " + std::to_string(t.asked) + "/" + std::to_string(t.missed) + " " +
-                   std::to_string(t.medianCorrectMs) + "; ";
+                   std::to_string(t.medianCorrectMs) + " x" + std::to_string(t.timed) + "; ";
         return out;
     };
     // The newest four а are all right, timed 300, 100, 200 (the first key of
     // a training has no time); о was missed last, right once before.
-    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 4)), "\b 1/0 50; а 4/0 200; о 2/1 700; ");
-    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 6)), "\b 1/0 50; а 6/2 200; о 2/1 700; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 4)), "\b 1/0 50 x1; а 4/0 200 x3; о 2/1 700 x1; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 6)), "\b 1/0 50 x1; а 6/2 200 x3; о 2/1 700 x1; ");
     // Even counts take the mean of the middle two.
-    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 2)), "\b 1/0 50; а 2/0 150; о 2/1 700; ");
-    EXPECT_EQ(text(RecentKeyTallies(store, W("Гость"), 100)), "а 3/0 10; д 1/0 5; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 2)), "\b 1/0 50 x1; а 2/0 150 x2; о 2/1 700 x1; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Гость"), 100)), "а 3/0 10 x2; д 1/0 5 x1; ");
     EXPECT_EQ(text(RecentKeyTallies(store, W("Никто"), 100)), "");
 }
 

@@ -1,4 +1,5 @@
 #include "core/history/statistics.h"
+#include "core/keyboard/keyboard.h"
 #include "core/history/training_log.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
@@ -13,12 +14,15 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <QtCharts/QXYSeries>
 #include <filesystem>
@@ -56,6 +60,26 @@ TrainingRecord Training(int days, std::int64_t speed, int wrong, int oMs = 100)
         training.keys.push_back({Byte("ш"), Byte("щ"), 200, false});
     training.errors = wrong;
     return training;
+}
+
+// Every part of the statistics inside the window, none over another, and
+// the wrapped texts with the lines they need.
+void ExpectEveryPartWholeAndApart(const TStatisticsWindow& window)
+{
+    const QList<QWidget*> parts = {window.PeriodBox,     window.Chart,         window.Keys,
+                                   window.KeyLegend,     window.ConfusionList, window.TotalsLabel,
+                                   window.WeakLettersLabel};
+    const auto place = [&](const QWidget* part) { return QRect(part->mapTo(&window, QPoint()), part->size()); };
+    for (int i = 0; i < parts.size(); ++i) {
+        const QRect a = place(parts[i]);
+        EXPECT_TRUE(window.rect().contains(a)) << parts[i]->metaObject()->className() << " is cut off";
+        for (int j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(a.intersects(place(parts[j])))
+                << i << " and " << j << ": " << parts[i]->metaObject()->className() << " and "
+                << parts[j]->metaObject()->className();
+    }
+    for (QLabel* text : {window.KeyLegend, window.WeakLettersLabel})
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
 }
 
 class StatisticsWindowTest : public ::testing::Test {
@@ -169,8 +193,8 @@ TEST_F(StatisticsWindowTest, ShowsTheChartKeysConfusionsAndTotalsOfTheChosenPeri
     EXPECT_EQ(window->TotalsLabel->text(),
               "Тренировок: 4    Время: 4 мин 0 с    Набрано символов: 700    Лучшая скорость: 250 сим/мин    "
               "Средняя скорость: 175 сим/мин");
-    // о, typed 900 ms after а every time, is the slowest; а (first of each training) has no time.
-    EXPECT_EQ(window->Keys->SlowestKeys(), W("о"));
+    // о, typed 900 ms after а, only four times: too few to be framed as slow.
+    EXPECT_EQ(window->Keys->SlowestKeys(), "");
 }
 
 TEST_F(StatisticsWindowTest, APeriodWithoutTrainingsSaysSoInsteadOfEmptyAxes)
@@ -216,10 +240,11 @@ TEST_F(StatisticsWindowTest, CountsReadAsRussianCountsDo)
         HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
         store.Add(Training(1, 100, 21));
         TrainingRecord more = Training(1, 100, 0);
-        for (const auto& [expected, typed, times] : {std::tuple{"а", "о", 3}, {"о", "а", 12}, {"л", "д", 1}})
+        for (const auto& [expected, typed, times] :
+             {std::tuple{"а", "о", 3}, {"о", "а", 12}, {"л", "д", 1}, {" ", "а", 2}, {"ы", " ", 2}})
             for (int i = 0; i < times; ++i)
                 more.keys.push_back({Byte(expected), Byte(typed), 200, false});
-        more.errors = 16;
+        more.errors = 20;
         store.Add(more);
     }
     auto window = Open();
@@ -229,9 +254,13 @@ TEST_F(StatisticsWindowTest, CountsReadAsRussianCountsDo)
     EXPECT_EQ(lines.join(u'\n').toStdString(), "нужно «ш» — нажато «щ»: 21 раз\n"
                                                 "нужно «о» — нажато «а»: 12 раз\n"
                                                 "нужно «а» — нажато «о»: 3 раза\n"
+                                                "нужен пробел — нажато «а»: 2 раза\n"
+                                                "нужно «ы» — нажат пробел: 2 раза\n"
                                                 "нужно «л» — нажато «д»: 1 раз");
     EXPECT_TRUE(window->KeyLegend->text().contains(QStringLiteral("по последним 1000 нажатиям")));
-    EXPECT_TRUE(window->KeyLegend->text().contains(QStringLiteral("в рамке — 5 самых медленных клавиш")));
+    EXPECT_TRUE(window->KeyLegend->text().endsWith(
+        QStringLiteral("; самые медленные клавиши будут в рамке, когда хоть одна будет нажата верно 20 раз.")))
+        << window->KeyLegend->text().toStdString();
     EXPECT_EQ(window->Chart->chart()->series().at(1)->name(), "Скорость, среднее за 10 тренировок");
 }
 
@@ -304,20 +333,42 @@ TEST_F(StatisticsWindowTest, NothingOverlapsAtTheLeastSizeWhichFitsASmallScreen)
     // Nor does a long name widen it.
     EXPECT_EQ(Open(Text(200, '\xC6'))->minimumWidth(), window->minimumWidth());
 
-    const QList<QWidget*> parts = {window->PeriodBox,     window->Chart,       window->Keys,
-                                   window->KeyLegend,     window->ConfusionList, window->TotalsLabel,
-                                   window->WeakLettersLabel};
-    const auto place = [&](const QWidget* part) { return QRect(part->mapTo(window.get(), QPoint()), part->size()); };
-    for (int i = 0; i < parts.size(); ++i) {
-        const QRect a = place(parts[i]);
-        EXPECT_TRUE(window->rect().contains(a)) << parts[i]->metaObject()->className() << " is cut off";
-        for (int j = i + 1; j < parts.size(); ++j)
-            EXPECT_FALSE(a.intersects(place(parts[j])))
-                << i << " and " << j << ": " << parts[i]->metaObject()->className() << " and "
-                << parts[j]->metaObject()->className();
+    ExpectEveryPartWholeAndApart(*window);
+}
+
+// At 1024x768 the window covered the keyboard strip but its bottom row: it
+// goes where the main window is, above the strip, the chart lower and the
+// keyboard smaller as the height there asks.
+TEST_F(StatisticsWindowTest, FitsTheAreaAboveTheStripOfA1024x768Screen)
+{
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        TrainingRecord training = Training(1, 100, 3);
+        for (const char* letter : {"а", "о", "л", "д", "в", "ы", "ф", "ж", "э", "п", "р", "е", "н", "г"})
+            for (int i = 0; i < KeyHeatMap::LeastTimedPresses + 1; ++i)
+                training.keys.push_back({Byte(letter), Byte(letter), 300, true});
+        store.Add(training);
     }
-    for (QLabel* text : {window->KeyLegend, window->WeakLettersLabel})
-        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+    auto window = Open();
+    window->show();
+    QApplication::processEvents();
+    // The strip's 291 pixels off the bottom; a frame as openbox draws it.
+    const QRect area(0, 0, 1024, 768 - TForm4::ClientHeight);
+    const QMargins frame(1, 20, 1, 1);
+    window->FitInto(area, frame);
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(window->geometry().marginsAdded(frame)))
+        << window->geometry().x() << "," << window->geometry().y() << " " << window->width() << "x"
+        << window->height();
+    EXPECT_LT(window->Keys->width(), KeyboardWidth);
+    ExpectEveryPartWholeAndApart(*window);
+    EXPECT_FALSE(window->Keys->SlowestKeys().empty());
+
+    // Where there is room it stays as drawn at first, in the middle.
+    const QRect large(0, 0, 1920, 1080 - TForm4::ClientHeight);
+    window->FitInto(large, frame);
+    EXPECT_EQ(window->Keys->width(), KeyboardWidth);
+    EXPECT_NEAR(window->geometry().center().x(), large.center().x(), 1);
 }
 
 TEST_F(StatisticsWindowTest, CsvIsSavedWhereTheUserSaysAndAFailureIsShown)
@@ -390,6 +441,167 @@ TEST_F(StatisticsWindowTest, TheSuggestedCsvNameIsSavedAsOneFileByQtsDialog)
         EXPECT_TRUE(buttons->button(QDialogButtonBox::Save)->isEnabled());
         EXPECT_EQ(dialog.selectedFiles().join(u'|').toStdString(), dir.Path() + '/' + suggested.toStdString());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Typing must not wait for the statistics, nor the statistics for another
+// program holding the file: the window is up at once and says it reads.
+TEST_F(StatisticsWindowTest, ComesUpAtOnceSayingItReadsWhileAnotherProgramHoldsTheHistory)
+{
+    { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(Training(1, 100, 0)); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(HistoryFileName, &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    TStatisticsWindow window(keyboard, HistoryFileName, W("Тюлимон"), Now);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.Reading());
+    EXPECT_EQ(window.Message(), TStatisticsWindow::ReadingMessage());
+    EXPECT_FALSE(window.SaveButton->isEnabled());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    WaitUntilRead(window);
+    EXPECT_EQ(window.Message(), "");
+    EXPECT_TRUE(window.SaveButton->isEnabled());
+}
+
+// The clock was wrong once: a training dated months ahead is in no period,
+// and neither stretches the week nor moves the average of the others.
+TEST_F(StatisticsWindowTest, ATrainingDatedLaterCountsInAllTheTimeOnly)
+{
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        store.Add(Training(3, 100, 0));
+        store.Add(Training(1, 200, 0));
+        store.Add(Training(-90, 300, 0));
+    }
+    auto window = Open();
+    window->show();
+    const auto averages = [&] {
+        auto* series = static_cast<QXYSeries*>(window->Chart->chart()->series().at(1));
+        QStringList values;
+        for (const QPointF& point : series->points())
+            values << QString::number(point.y());
+        return values.join(u' ').toStdString();
+    };
+    for (const auto period : {TStatisticsWindow::Period::Week, TStatisticsWindow::Period::Month}) {
+        window->ShowPeriod(period);
+        EXPECT_EQ(Points(*window), 2);
+        const auto* time = qobject_cast<QCategoryAxis*>(window->Chart->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(time, nullptr);
+        EXPECT_DOUBLE_EQ(time->max(), static_cast<double>(Now) * 1000) << "the period ends now";
+        EXPECT_EQ(averages(), "100 150");
+    }
+    window->ShowPeriod(TStatisticsWindow::Period::Everything);
+    EXPECT_EQ(Points(*window), 3);
+    EXPECT_EQ(averages(), "100 150 200");
+}
+
+// Hundreds of trainings would be a solid band of points: one point a day,
+// its mean, with the middle half of the day's speeds as a band.
+TEST_F(StatisticsWindowTest, ManyTrainingsAreShownAsOnePointADayWithTheirSpread)
+{
+    ScopedTimeZone zone("UTC0");
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        sqlite3_exec(store.Handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        for (int day = 100; day >= 1; --day)
+            for (const std::int64_t speed : {100, 200, 300}) {
+                TrainingRecord training = Training(day, speed, 1);
+                training.startedAt = training.endedAt = SecondsAgo(std::int64_t{day} * 24 * 3600 + speed * 60);
+                store.Add(training);
+            }
+    }
+    auto window = Open();
+    window->show();
+    window->ShowPeriod(TStatisticsWindow::Period::Month);
+    EXPECT_EQ(Points(*window), 87) << "few enough to be shown one by one";
+    EXPECT_EQ(window->Chart->chart()->series().size(), 3);
+    window->ShowPeriod(TStatisticsWindow::Period::Everything);
+    EXPECT_EQ(Points(*window), 100);
+    const auto series = window->Chart->chart()->series();
+    ASSERT_EQ(series.size(), 4);
+    EXPECT_EQ(series.at(0)->name(), "Скорость, среднее за день, сим/мин");
+    EXPECT_EQ(static_cast<QXYSeries*>(series.at(0))->at(0).y(), 200);
+    auto* band = qobject_cast<QAreaSeries*>(series.at(3));
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->name(), "Скорость, средняя половина тренировок за день");
+    EXPECT_EQ(band->upperSeries()->at(0).y(), 250);
+    EXPECT_EQ(band->lowerSeries()->at(0).y(), 150);
+}
+
+// A median of a few presses says little: only keys pressed right often
+// enough are framed, and the legend says how often.
+TEST_F(StatisticsWindowTest, OnlyKeysWithEnoughTimedPressesAreFramedAsSlow)
+{
+    {
+        TrainingRecord training = Training(1, 100, 0);
+        training.keys.clear();
+        for (int i = 0; i < KeyHeatMap::LeastTimedPresses; ++i) {
+            training.keys.push_back({Byte("а"), Byte("а"), 300, true});
+            training.keys.push_back({Byte("л"), Byte("л"), 400, true});
+        }
+        for (int i = 0; i < KeyHeatMap::LeastTimedPresses - 1; ++i)
+            training.keys.push_back({Byte("ж"), Byte("ж"), 900, true});
+        HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(training);
+    }
+    auto window = Open();
+    // а's first press has no key before it: 19 timed presses, like ж's.
+    EXPECT_EQ(window->Keys->SlowestKeys(), W("л"));
+    EXPECT_TRUE(window->KeyLegend->text().endsWith(QStringLiteral(
+        "; в рамке — 5 самых медленных клавиш из нажатых верно не меньше 20 раз, с медианой времени от "
+        "предыдущего нажатия, мс.")))
+        << window->KeyLegend->text().toStdString();
+}
+
+// A count of four digits or a named key made the line longer than the list:
+// it was cut and the list scrolled sideways.
+TEST_F(StatisticsWindowTest, ConfusionsOfAnyLengthAreReadWhole)
+{
+    {
+        TrainingRecord training = Training(1, 100, 0);
+        for (int i = 0; i < 1256; ++i)
+            training.keys.push_back({Byte("р"), Byte("а"), 200, false});
+        for (int i = 0; i < 1100; ++i)
+            training.keys.push_back({KeyBackspace, Byte("щ"), 200, false});
+        training.errors = 2356;
+        HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(training);
+    }
+    auto window = Open();
+    window->show();
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    QListWidget* list = window->ConfusionList;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "нужен Backspace — нажато «щ»: 1100 раз");
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "no scrolling sideways";
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect place = list->visualItemRect(list->item(i));
+        const QRect needed = metrics.boundingRect(QRect(0, 0, place.width() - 8, 1000), Qt::TextWordWrap,
+                                                  list->item(i)->text());
+        EXPECT_LE(needed.height(), place.height()) << list->item(i)->text().toStdString();
+        EXPECT_LE(place.right(), list->viewport()->width());
+    }
+}
+
+// A name with no room to break made the sentence wider than the window: cut
+// off on both sides.
+TEST_F(StatisticsWindowTest, ALongNameLeavesTheSentenceWhole)
+{
+    auto window = Open(Text(200, '\xC6'));
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->Message().startsWith(QStringLiteral("У пользователя «Ж")));
+    EXPECT_TRUE(window->Message().endsWith(QStringLiteral("пока нет ни одной тренировки: статистика появится после "
+                                                          "первой.")));
+    const QLabel* label = window->MessageLabel;
+    for (const QString& word : window->Message().split(u' '))
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->contentsRect().width())
+            << word.toStdString();
 }
 
 }  // namespace
