@@ -28,7 +28,7 @@ runs=${STUKOTEI_BENCH_RUNS:-7}
 bash "$root/scripts/install-deps.sh" test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUKOTEI_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" \
-    --target stukotei stukotei_bench stukotei_map_probe stukotei_module_probe stukotei_sound_probe stukotei_lines >/dev/null
+    --target stukotei stukotei_bench stukotei_map_probe stukotei_module_probe stukotei_sound_probe stukotei_lines stukotei_keyboard_mix >/dev/null
 app=$build/app/stukotei
 probe=$build/bench/stukotei_map_probe
 
@@ -36,6 +36,8 @@ echo "== in process (offscreen)"
 "$build/bench/stukotei_bench" rules 100000 keystroke 5000 inputs 50 1000000 weak 20 weakhistory 5000000 \
     statistics 10000 5000000 calendar 10 3 integrity 300 2>/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bench/stukotei_module_probe" "$build/app" 2>/dev/null
+# The whole keyboard's lines against the mix the README states, and the time to make one.
+"$build/bench/stukotei_keyboard_mix" 1000
 
 source "$root/tests/e2e/x_session.sh"
 trap x_cleanup EXIT
