@@ -2,7 +2,7 @@
 
 #include "core/history/time_axis.h"
 #include "core/text/number_format.h"
-#include "ui/shell/desktop_window.h"
+#include "ui/shell/x_window.h"
 #include "ui/shell/fixed_dialog.h"
 #include "ui/shell/qt_text.h"
 #include "ui/keyboard/keyboard_window.h"
