@@ -9,4 +9,6 @@ class QWidget;
 class TForm4;
 
 // Throws AppError when the module cannot be loaded.
-void OpenStatistics(QWidget* parent, const TForm4& keyboard, const std::string& historyPath, const Text& user);
+// `historyNote`: the trainings waiting to be written, empty when none wait.
+void OpenStatistics(QWidget* parent, const TForm4& keyboard, const std::string& historyPath, const Text& user,
+                    const Text& historyNote = {});

@@ -181,6 +181,11 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     SaveButton->setAutoDefault(false);
     top->addWidget(SaveButton);
     layout->addLayout(top);
+    HistoryNote = new QLabel(this);
+    HistoryNote->setTextFormat(Qt::PlainText);
+    HistoryNote->setWordWrap(true);
+    HistoryNote->hide();
+    layout->addWidget(HistoryNote);
 
     pages = new QStackedWidget(this);
     MessageLabel = new QLabel(pages);
@@ -253,6 +258,12 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
 }
 
 TStatisticsWindow::~TStatisticsWindow() = default;
+
+void TStatisticsWindow::ShowHistoryNote(const QString& note)
+{
+    HistoryNote->setText(note.isEmpty() ? QString() : note + QLatin1Char('.'));
+    HistoryNote->setVisible(!note.isEmpty());
+}
 
 QString TStatisticsWindow::Message() const { return pages->currentIndex() == 0 ? MessageLabel->text() : QString(); }
 

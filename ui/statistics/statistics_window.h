@@ -49,6 +49,10 @@ public:
 
     // The sentence shown instead of the statistics, or "" when they are shown.
     QString Message() const;
+    // The trainer's note of trainings waiting to be written into History.db,
+    // above everything else; hidden when empty.
+    void ShowHistoryNote(const QString& note);
+    QLabel* HistoryNote = nullptr;
     // Until the history has been read.
     bool Reading() const { return reading; }
     static QString ReadingMessage();

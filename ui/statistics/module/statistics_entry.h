@@ -9,6 +9,8 @@ class TForm4;
 inline constexpr const char* StatisticsModuleFile = "stukotei-statistics.so";
 inline constexpr const char* StatisticsEntryName = "StukoteiShowStatistics";
 
-// Shows the window modally; `user` is Windows-1251, `historyPath` a local file name.
+// Shows the window modally; `user` is Windows-1251, `historyPath` a local
+// file name, `historyNote` the trainer's note of trainings waiting to be
+// written into it (Windows-1251, empty when none wait).
 using ShowStatisticsFunction = int (*)(QWidget* parent, const TForm4* keyboard, const char* historyPath,
-                                       const char* user);
+                                       const char* user, const char* historyNote);

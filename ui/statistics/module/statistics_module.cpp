@@ -1,12 +1,14 @@
 #include "ui/statistics/module/statistics_entry.h"
 #include "ui/statistics/statistics_window.h"
+#include "ui/shell/qt_text.h"
 
 #include <QDateTime>
 
 extern "C" Q_DECL_EXPORT int StukoteiShowStatistics(QWidget* parent, const TForm4* keyboard, const char* historyPath,
-                                                    const char* user)
+                                                    const char* user, const char* historyNote)
 {
     TStatisticsWindow window(*keyboard, historyPath, user, QDateTime::currentSecsSinceEpoch(), parent);
+    window.ShowHistoryNote(ToQString(Text(historyNote)));
     return window.exec();
 }
 
