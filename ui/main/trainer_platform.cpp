@@ -1,6 +1,7 @@
 #include "ui/main/trainer_platform.h"
 
 #include "core/adaptive/history_tallies.h"
+#include "core/history/file_state.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/name_dialog.h"
 #include "ui/main/statistics_opener.h"
@@ -80,7 +81,25 @@ std::optional<QString> DesktopPlatform::AskName(QWidget* parent, const QString& 
 
 void DesktopPlatform::OpenStatistics(QWidget* parent, const Text& user)
 {
-    ::OpenStatistics(parent, *Form4, history::HistoryFileName, user);
+    ::OpenStatistics(parent, *Form4, history::HistoryFileName, user, StatisticsWritesOf());
+}
+
+StatisticsWrites DesktopPlatform::StatisticsWritesOf() const
+{
+    std::weak_ptr<history::HistoryWriter> written = writer;
+    StatisticsWrites writes;
+    writes.waitForWrites = [written] {
+        if (const auto writing = written.lock())
+            writing->Flush(WaitForEndedTrainings);
+    };
+    writes.waitingNote = [written] {
+        const auto writing = written.lock();
+        if (!writing)
+            return std::string();
+        const history::HistoryWriter::State state = writing->CurrentState();
+        return history::WaitingNote(state.waiting, state.problem);
+    };
+    return writes;
 }
 
 void DesktopPlatform::WhenStorageAnswers(std::function<void()> answered)
