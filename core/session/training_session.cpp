@@ -12,8 +12,8 @@ void Steps::push_back(const Step& step)
 }
 
 TrainingSession::TrainingSession(TrainingPlatform& platform, SequenceList sequences, std::uint32_t seed)
-    : platform(platform), generator(random, std::move(sequences)),
-      source(MakeLineSource(options.material, Materials{generator})), trainer(*source)
+    : platform(platform), generator(random, std::move(sequences)), materials{generator},
+      source(MakeLineSource(options.material, materials)), trainer(*source)
 {
     random.SeedRandom(seed);
 }
@@ -63,7 +63,7 @@ Steps TrainingSession::ChangeOptions(const SessionOptions& next)
         steps.push_back({.kind = Step::Kind::ShowHints, .hints = hints.Shown()});
     if (next.material == before.material)
         return steps;
-    std::unique_ptr<LineSource> chosen = MakeLineSource(next.material, Materials{generator});
+    std::unique_ptr<LineSource> chosen = MakeLineSource(next.material, materials);
     trainer.UseSource(*chosen);
     source = std::move(chosen);
     const EndReason ending = next.material.frequentSequences != before.material.frequentSequences
@@ -77,9 +77,9 @@ Steps TrainingSession::ChangeOptions(const SessionOptions& next)
 Steps TrainingSession::Key(const KeyEvent& key)
 {
     // Weights that arrived since are taken up from the next mixed line.
-    if (weightsAwaited.valid())
-        TakeArrivedWeights();
     Steps steps;
+    if (weightsAwaited.valid() && TakeArrivedWeights())
+        steps.push_back(BandStep());
     if (hints.KeyJudged(key.judged, key.shift != KeyEvent::Shift::None, AskedCharacter(trainer.State())))
         steps.push_back({.kind = Step::Kind::ShowHints, .hints = hints.Shown()});
     Carry(trainer.FormKeyPress(key.judged, RulesOptions()), steps);
@@ -112,17 +112,7 @@ Steps TrainingSession::StorageAnswered()
 Steps TrainingSession::ShowAll() const
 {
     Steps steps;
-    const TrainingState& state = trainer.State();
-    StepState at;
-    at.cursorPos = state.CursorPos;
-    at.typedCount = state.TypedCount;
-    at.errorCount = state.ErrorCount;
-    at.elapsedSeconds = state.ElapsedSeconds;
-    at.level = state.Level;
-    at.trainingOver = state.TrainingOver;
-    const Text next = state.CurrentChar();
-    at.nextChar = next.empty() ? 0 : static_cast<unsigned char>(next[0]);
-    steps.push_back(LineStep(at, false));
+    steps.push_back(LineStep(trainer.Shown(), false));
     return steps;
 }
 

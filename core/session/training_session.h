@@ -141,6 +141,7 @@ private:
     SessionOptions options;  // before the source, which is made from them
     Random random;
     LineGenerator generator;
+    Materials materials;
     std::unique_ptr<LineSource> source;
     Trainer trainer;
     history::TrainingLog log;

@@ -181,6 +181,9 @@ public:
     // One tick of the one-second timer; a value when the labels are written.
     std::optional<TickResult> Timer1Timer();
 
+    // The training as it stands now, as a step would show it.
+    StepState Shown() const;
+
     // The line a step with `shown.lineReplaced` shows: the one the last
     // answer's NextLine replaced. Valid until the next call.
     const Text& ReplacedLine() const { return replacedLine; }
@@ -198,7 +201,6 @@ private:
     // What a key asks of the rules, before Settle takes their steps.
     Effects Judge(unsigned char key, const Options& options);
     void Promote(const Effect& nextLine);
-    StepState Shown() const;
 
     Effect RecordTraining(EndReason reason);
 

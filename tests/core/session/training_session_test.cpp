@@ -238,6 +238,16 @@ TEST_F(SessionTest, WhileTheWeightsAreReadTheBandSaysSoAndTheyComeIntoForceWhenA
     EXPECT_FALSE(session.AwaitsStorage());
 }
 
+// The window hears of the answer by the event loop; a key may come first.
+TEST_F(SessionTest, WeightsNoticedByAKeyShowTheirLettersWithIt)
+{
+    session.ChangeOptions(WeakLetters());
+    platform.tallies.set_value(WeakO());
+    const std::string steps = Press(static_cast<unsigned char>(S().PracticeLine[0]));
+    EXPECT_TRUE(steps.starts_with("Band Трудные буквы: о, Sound")) << steps;
+    EXPECT_TRUE(session.StorageAnswered().empty()) << "already shown";
+}
+
 // The weights count from the first line made after they arrive; the line on
 // the screen stays as it was made.
 TEST_F(SessionTest, WeightsThatArriveLateAreTakenUpFromTheNextMixedLine)
@@ -287,7 +297,8 @@ TEST_F(SessionTest, TheHintsComeWithTheKeysThatCauseThemAndGoWhenTheLayoutIsEmul
     S().CursorPos = 1;
     Press("f");
     Press("f");
-    EXPECT_EQ(Press("f").substr(0, 12), "Hints latin,");
+    const std::string third = Press("f");
+    EXPECT_TRUE(third.starts_with("Hints latin,")) << third;
     SessionOptions russian;
     russian.russianLayout = true;
     EXPECT_EQ(Trace(session.ChangeOptions(russian)), "Hints");

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <filesystem>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -110,6 +111,30 @@ TEST_F(MainWindowTest, TheTrainingJustEndedCountsForTheNext)
     Form1->N3->trigger();
     LetHistoryAnswer();
     EXPECT_EQ(Form1->WeakLettersLabel->text(), QStringLiteral("Трудные буквы: о"));
+}
+
+// Another program holding History.db locked holds up neither the start nor
+// the keys: the training mixes evenly and says so until the history answers.
+TEST_F(MainWindowTest, AHistoryLockedByAnotherProgramHoldsUpNothing)
+{
+    Start();
+    Type(Form1, ToQString(State().CurrentChar()));
+    Form1->N3->trigger();
+    ASSERT_TRUE(platform.WaitForHistory(std::chrono::seconds(10)));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open("History.db", &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Type(Form1, ToQString(State().CurrentChar()));
+    Form1->WeakLettersOption->trigger();
+    EXPECT_EQ(Form1->WeakLettersLabel->text(), ToQString(WeightsAwaitedCaption)) << "not waited for";
+    Type(Form1, ToQString(State().CurrentChar()));
+    EXPECT_EQ(State().TypedCount, 1) << "the keys are judged meanwhile";
+
+    sqlite3_close(other);
+    LetHistoryAnswer();
+    EXPECT_EQ(Form1->WeakLettersLabel->text(), QStringLiteral("Трудные буквы: нет")) << "one letter known, none weak";
+    EXPECT_EQ(State().TypedCount, 1);
 }
 
 TEST_F(MainWindowTest, AnUnreadableHistoryMixesEvenlyAndAlarmsNobody)
