@@ -56,6 +56,9 @@ public:
     HintBox* Hints = nullptr;  // why keys go wrong, below the line
 
 public slots:
+    // The menu's commands, each named after its item (main_menu.h): a new
+    // training, the level dialog, the name asked again, the big letter
+    // switched, the records, the about box, leaving.
     void N3Click();
     void N5Click();
     void N7Click();
@@ -63,10 +66,11 @@ public slots:
     void N4Click();
     void N11Click();
     void N2Click();
-    void ShowStatistics();
-    void Timer1Timer();
+    void ShowStatistics();  // "Статистика"
+    void Timer1Timer();     // each tick of Timer1
 
 protected:
+    // The first showing asks for the name and starts the first training.
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,355 @@
+#include "core/whole_keyboard/whole_keyboard.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr char kSmallYo = '\xB8';
+constexpr char kSmallE = '\xE5';
+constexpr char kNumberSign = '\xB9';  // №
+constexpr char kSoftSign = '\xFC';
+constexpr char kHardSign = '\xFA';
+constexpr int kLineLength = static_cast<int>(PracticeLineLength);
+
+// The mix of the lines, one place for every share the README states.
+constexpr int kLongestWord = 6;
+constexpr int kYoWordOneIn = 5;      // a word holds ё
+constexpr int kNameOneIn = 8;        // a word within a sentence starts with a capital
+constexpr int kNumberOneIn = 5;      // a token is a number
+constexpr int kMarkAfterOneIn = 3;   // a word or number is followed by a mark
+constexpr int kDashOneIn = 10;       // a dash stands between two words
+constexpr int kWrapOneIn = 12;       // a word is quoted, and as often bracketed
+constexpr int kDecoratedNumberOneIn = 8;  // a number is "№ 5", "5%" or "3-5", each as often
+
+// The marks after a word, and how often each comes of kMarkWeightSum.
+struct WeightedMark {
+    char mark;
+    int weight;
+};
+constexpr std::array<WeightedMark, 6> kMarksAfter{{{',', 18}, {'.', 10}, {'?', 3}, {'!', 3}, {':', 3}, {';', 3}}};
+constexpr int kMarkWeightSum = 40;
+
+bool EndsSentence(char mark) { return mark == '.' || mark == '?' || mark == '!'; }
+
+char Capital(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0xB8)
+        return '\xA8';
+    if (byte >= 0xE0)
+        return static_cast<char>(byte - 0x20);
+    return c;
+}
+
+bool OneIn(Random& random, int n) { return random.RandomBelow(n) == 0; }
+
+// Draws the level's letters, evenly or by the weak letters' weights.
+class LetterDraw {
+public:
+    LetterDraw(Random& random, int level, const LetterWeights* weights)
+        : random(random), count(LetterCountOfLevel(std::clamp(level, 1, 16)) - 1)
+    {
+        if (!weights)
+            return;
+        std::uint32_t sum = 0;
+        for (int i = 0; i < count; ++i)
+            sums[static_cast<std::size_t>(i + 1)] = sum += (*weights)[static_cast<std::size_t>(i)];
+        weighted = sum > 0;
+    }
+
+    char Draw()
+    {
+        if (!weighted)
+            return LevelLetters[static_cast<std::size_t>(random.RandomBelow(count) + 1)];
+        const auto total = sums[static_cast<std::size_t>(count)];
+        const auto drawn = static_cast<std::uint32_t>(random.RandomBelow(static_cast<std::int32_t>(total)));
+        const auto first = sums.begin() + 1;
+        return LevelLetters[static_cast<std::size_t>(std::upper_bound(first, first + count, drawn) - sums.begin())];
+    }
+
+    // No Russian word starts with ь or ъ; every level has а to draw instead.
+    Text Word(int length)
+    {
+        Text word;
+        for (int i = 0; i < length; ++i) {
+            char letter = Draw();
+            while (i == 0 && (letter == kSoftSign || letter == kHardSign))
+                letter = Draw();
+            word += letter;
+        }
+        return word;
+    }
+
+private:
+    Random& random;
+    int count;  // letters after the space in LevelLetters
+    bool weighted = false;
+    std::array<std::uint32_t, 33> sums{};
+};
+
+// A line of words and marks separated by single spaces, neither starting nor
+// ending with a space, filled to exactly the practice line's length.
+class LineBuilder {
+public:
+    LineBuilder() { line.reserve(PracticeLineLength + 1); }
+
+    // What a next token may take, after the space that separates it.
+    int Room() const { return kLineLength - static_cast<int>(line.size()) - (line.empty() ? 0 : 1); }
+    bool Full() const { return Room() <= 0; }
+    // A token fits if it ends the line or leaves room for one more; a line
+    // cannot end in the space before a token.
+    bool Fits(const Text& token) const
+    {
+        const int length = static_cast<int>(token.size());
+        return length == Room() || length + 2 <= Room();
+    }
+    void Add(const Text& token)
+    {
+        if (!line.empty())
+            line += ' ';
+        line += token;
+    }
+
+    // Words to the end of the line, none longer than `longest`: `word(length)`
+    // makes one, `last` tells it that it ends the line.
+    template <class MakeWord>
+    void FillWithWords(Random& random, int longest, MakeWord word)
+    {
+        while (!Full()) {
+            const int room = Room();
+            if (room <= longest) {
+                Add(word(room, true));
+                return;
+            }
+            // Never leave a single place, which only a space could take.
+            Add(word(random.RandomBelow(std::min(longest, room - 2)) + 1, false));
+        }
+    }
+
+    Text Take() { return std::move(line); }
+
+private:
+    Text line;
+};
+
+class MixedLine {
+public:
+    MixedLine(Random& random, const KeyboardMaterial& material, int level, const LetterWeights* weights)
+        : random(random), material(material), letters(random, level, weights),
+          yo(material.yo && LevelHasYo(level))
+    {
+    }
+
+    Text Make()
+    {
+        while (!builder.Full()) {
+            const Text token = Token();
+            if (!builder.Fits(token))
+                break;
+            builder.Add(token);
+            sentenceStart = sentenceEnded;
+            afterDash = isDash;
+        }
+        builder.FillWithWords(random, kLongestWord, [this](int length, bool last) {
+            // A line may end its sentence.
+            const bool stop = last && material.marks && length >= 2 && OneIn(random, kMarkAfterOneIn);
+            Text word = Word(stop ? length - 1 : length);
+            if (stop)
+                word += '.';
+            sentenceStart = false;
+            return word;
+        });
+        return builder.Take();
+    }
+
+private:
+    // The next word, number or dash, with the marks around it; notes
+    // whether it ends a sentence.
+    Text Token()
+    {
+        sentenceEnded = false;
+        isDash = false;
+        if (material.marks && !sentenceStart && !afterDash && builder.Room() >= 3 && OneIn(random, kDashOneIn)) {
+            isDash = true;
+            return "-";
+        }
+        Text token;
+        bool word = false;
+        if (material.digits && OneIn(random, kNumberOneIn)) {
+            token = DecoratedNumber();
+        } else {
+            token = Word(random.RandomBelow(kLongestWord) + 1);
+            word = true;
+        }
+        if (!material.marks)
+            return token;
+        const std::int32_t wrap = random.RandomBelow(kWrapOneIn * 2);
+        if (wrap == 0 && word)
+            token = '"' + token + '"';
+        else if (wrap == 1)
+            token = '(' + token + ')';
+        if (OneIn(random, kMarkAfterOneIn)) {
+            std::int32_t drawn = random.RandomBelow(kMarkWeightSum);
+            for (const WeightedMark& mark : kMarksAfter) {
+                if (drawn < mark.weight) {
+                    token += mark.mark;
+                    sentenceEnded = EndsSentence(mark.mark);
+                    break;
+                }
+                drawn -= mark.weight;
+            }
+        }
+        return token;
+    }
+
+    Text Word(int length)
+    {
+        Text word = letters.Word(length);
+        // ё where an е stands, else anywhere in a word of two letters or more.
+        if (yo && length >= 2 && OneIn(random, kYoWordOneIn)) {
+            const std::size_t e = word.find(kSmallE);
+            word[e != Text::npos ? e : static_cast<std::size_t>(random.RandomBelow(length))] = kSmallYo;
+        }
+        if (material.capitals && (sentenceStart || OneIn(random, kNameOneIn)))
+            word[0] = Capital(word[0]);
+        return word;
+    }
+
+    Text Number(int digits)
+    {
+        Text number(1, static_cast<char>('0' + (digits == 1 ? random.RandomBelow(10) : random.RandomBelow(9) + 1)));
+        for (int i = 1; i < digits; ++i)
+            number += static_cast<char>('0' + random.RandomBelow(10));
+        return number;
+    }
+
+    Text DecoratedNumber()
+    {
+        const int digits = random.RandomBelow(4) + 1;
+        switch (random.RandomBelow(kDecoratedNumberOneIn)) {
+        case 0: return Text{kNumberSign, ' '} + Number(digits);
+        case 1: return Number(std::min(digits, 2)) + '%';
+        case 2: {
+            Text range = Number(digits) + '-';
+            return range + Number(digits);
+        }
+        default: return Number(digits);
+        }
+    }
+
+    Random& random;
+    const KeyboardMaterial& material;
+    LetterDraw letters;
+    const bool yo;
+    LineBuilder builder;
+    bool sentenceStart = true;  // a line starts a sentence
+    bool sentenceEnded = false;
+    bool isDash = false;
+    bool afterDash = false;
+};
+
+}  // namespace
+
+bool LevelHasYo(int level)
+{
+    return LevelLetters.find(kSmallE) < static_cast<std::size_t>(LetterCountOfLevel(level));
+}
+
+Text WholeKeyboardLine(Random& random, const KeyboardMaterial& material, int level, const LetterWeights* weights)
+{
+    return MixedLine(random, material, level, weights).Make();
+}
+
+Text YoDrillLine(Random& random, int level)
+{
+    LetterDraw letters(random, level, nullptr);
+    LineBuilder builder;
+    builder.FillWithWords(random, 4, [&](int length, bool) {
+        Text word;
+        for (int i = 0; i < length; ++i)
+            word += OneIn(random, 2) ? kSmallYo : letters.Draw();
+        return word;
+    });
+    return builder.Take();
+}
+
+Text CapitalsDrillLine(Random& random)
+{
+    // The home row, the left hand's five keys first.
+    static const Text home = cp1251::FromUtf8("фывапролджэ");
+    constexpr int leftKeys = 5;
+    bool left = OneIn(random, 2);
+    LineBuilder builder;
+    builder.FillWithWords(random, 4, [&](int length, bool) {
+        const int first = left ? random.RandomBelow(leftKeys) : leftKeys + random.RandomBelow(6);
+        left = !left;
+        Text word(1, Capital(home[static_cast<std::size_t>(first)]));
+        for (int i = 1; i < length; ++i)
+            word += home[static_cast<std::size_t>(random.RandomBelow(static_cast<std::int32_t>(home.size())))];
+        return word;
+    });
+    return builder.Take();
+}
+
+Text DigitsDrillLine(Random& random)
+{
+    // The keys of the two hands' like fingers: little, ring, middle, index.
+    static constexpr std::array<std::string_view, 4> fingers{"10", "29", "38", "4567"};
+    std::size_t finger = 0;
+    LineBuilder builder;
+    builder.FillWithWords(random, 4, [&](int length, bool) {
+        const std::string_view keys = fingers[finger];
+        finger = (finger + 1) % fingers.size();
+        Text word;
+        for (int i = 0; i < length; ++i)
+            word += keys[static_cast<std::size_t>(random.RandomBelow(static_cast<std::int32_t>(keys.size())))];
+        return word;
+    });
+    return builder.Take();
+}
+
+Text MarksDrillLine(Random& random, int level)
+{
+    // Every mark once, after or around one-letter words: the comma with the
+    // full stop's key, the number row's Shift marks, then what Russian puts
+    // around words. Just one line's worth.
+    LetterDraw letters(random, level, nullptr);
+    auto letter = [&] { return Text(1, letters.Draw()); };
+    auto digit = [&] { return Text(1, static_cast<char>('0' + random.RandomBelow(10))); };
+    LineBuilder builder;
+    builder.Add(letter() + ',');
+    builder.Add(letter() + '.');
+    builder.Add(Text{kNumberSign, ' '} + digit() + ';');
+    builder.Add(digit() + "%:");
+    builder.Add(letter() + '?');
+    builder.Add(letter() + '!');
+    builder.Add('"' + letter() + '"');
+    builder.Add('(' + letter() + ')');
+    builder.Add("-");
+    builder.FillWithWords(random, kLongestWord, [&](int length, bool) { return letters.Word(length); });
+    return builder.Take();
+}
+
+WholeKeyboardSource::WholeKeyboardSource(Random& random, KeyboardMaterial material, KeyboardMaterial drills)
+    : random(random), material(material), drills(drills), letters(random, {})
+{
+}
+
+std::optional<Text> WholeKeyboardSource::NextLine(const LineRequest& request)
+{
+    const int level = std::clamp(request.level, 1, 16);
+    newLettersDrillOwed = newLettersDrillOwed || request.newLettersDrill;
+    if (std::exchange(drills.yo, false))
+        return YoDrillLine(random, level);
+    if (std::exchange(drills.capitals, false))
+        return CapitalsDrillLine(random);
+    if (std::exchange(drills.digits, false))
+        return DigitsDrillLine(random);
+    if (std::exchange(drills.marks, false))
+        return MarksDrillLine(random, level);
+    if (std::exchange(newLettersDrillOwed, false))
+        return letters.MakePracticeLine(LetterCountOfLevel(level), true, false);
+    return WholeKeyboardLine(random, material, level, request.weakLetters);
+}
