@@ -15,17 +15,36 @@
 struct DesktopPlatform::Listener {
     std::mutex mutex;
     std::function<void()> answered;
+    std::function<void(const Text&)> historyNote;
 };
 
 DesktopPlatform::DesktopPlatform()
     : writer(std::make_shared<history::HistoryWriter>()), listener(std::make_shared<Listener>())
 {
+    // The writer tells on its own thread; the window hears on its own.
+    writer->OnStateChange([listener = listener](const history::HistoryWriter::State& state) {
+        const Text note = history::WaitingNote(state.waiting, state.problem);
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application,
+                [listener, note] {
+                    std::function<void(const Text&)> changed;
+                    {
+                        std::lock_guard lock(listener->mutex);
+                        changed = listener->historyNote;
+                    }
+                    if (changed)
+                        changed(note);
+                },
+                Qt::QueuedConnection);
+    });
 }
 
 DesktopPlatform::~DesktopPlatform()
 {
     std::lock_guard lock(listener->mutex);
     listener->answered = nullptr;
+    listener->historyNote = nullptr;
 }
 
 history::Moment DesktopPlatform::Now() { return history::Moment::Now(); }
@@ -106,4 +125,10 @@ void DesktopPlatform::WhenStorageAnswers(std::function<void()> answered)
 {
     std::lock_guard lock(listener->mutex);
     listener->answered = std::move(answered);
+}
+
+void DesktopPlatform::WhenHistoryNoteChanges(std::function<void(const Text& note)> changed)
+{
+    std::lock_guard lock(listener->mutex);
+    listener->historyNote = std::move(changed);
 }

@@ -3,7 +3,7 @@
 #include "core/history/file_state.h"
 #include "core/history/time_axis.h"
 #include "core/text/number_format.h"
-#include "ui/shell/desktop_window.h"
+#include "ui/shell/x_window.h"
 #include "ui/shell/fixed_dialog.h"
 #include "ui/shell/qt_text.h"
 #include "ui/keyboard/keyboard_window.h"
@@ -183,7 +183,6 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     SaveButton->setAutoDefault(false);
     top->addWidget(SaveButton);
     layout->addLayout(top);
-
     FileNote = new QLabel(this);
     FileNote->setTextFormat(Qt::PlainText);
     FileNote->setWordWrap(true);

@@ -22,6 +22,7 @@ struct StatisticsWrites {
 inline constexpr const char* StatisticsModuleFile = "stukotei-statistics.so";
 inline constexpr const char* StatisticsEntryName = "StukoteiShowStatistics";
 
-// Shows the window modally; `user` is Windows-1251, `historyPath` a local file name.
+// Shows the window modally; `user` is Windows-1251, `historyPath` a local
+// file name, `writes` what the trainer says of the trainings it writes.
 using ShowStatisticsFunction = int (*)(QWidget* parent, const TForm4* keyboard, const char* historyPath,
                                        const char* user, const StatisticsWrites* writes);
