@@ -39,8 +39,10 @@ public:
     // program does; touches no window, so that it may run once the display
     // is gone.
     void KeepTrainingInProgress();
-    // Waits at most `limit` for the trainings ended so far to be in History.db.
-    bool FlushHistory(std::chrono::milliseconds limit) { return platform.WaitForHistory(limit); }
+    // Waits at most `limit` for the trainings ended so far to be in History.db,
+    // then keeps those still not written among the waiting ones (for leaving
+    // the program where no destructor runs).
+    bool FlushHistory(std::chrono::milliseconds limit) { return platform.FinishHistory(limit); }
 
     // For tests: the session behind the window, and its steps carried out
     // as if they had come from an event.
@@ -54,6 +56,8 @@ public:
 
     QTimer* Timer1 = nullptr;  // the one-second tick of the speed and score
     HintBox* Hints = nullptr;  // why keys go wrong, below the line
+    // Trainings waiting to be written into History.db, and why; hidden while none wait.
+    QLabel* HistoryNote = nullptr;
 
 public slots:
     // The menu's commands, each named after its item (main_menu.h): a new
@@ -84,6 +88,7 @@ private:
     void PlaceControls();
     void Repaint();
     void ShowHints();
+    void PlaceHistoryNote();
     // Draws the line and hands the gauge its value (FormPaint of the design).
     void FormPaint(QPainter& painter, const QRegion& dirty);
 
