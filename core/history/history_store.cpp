@@ -155,6 +155,7 @@ const char* EndReasonName(EndReason reason)
     case EndReason::Level: return "level";
     case EndReason::FrequentSwitch: return "frequent_switch";
     case EndReason::Exit: return "exit";
+    case EndReason::TextEnd: return "text_end";
     }
     return "";
 }
@@ -412,7 +413,7 @@ std::vector<HistoryStore::Stored> HistoryStore::Trainings() const
         training.kind.mode = TrainingModeFromName(rows.String(11)).value_or(TrainingMode::Letters);
         training.errorCorrection = rows.Int(12) != 0;
         for (const EndReason reason : {EndReason::Errors, EndReason::NewTraining, EndReason::Level,
-                                       EndReason::FrequentSwitch, EndReason::Exit})
+                                       EndReason::FrequentSwitch, EndReason::Exit, EndReason::TextEnd})
             if (rows.String(13) == EndReasonName(reason))
                 training.reason = reason;
         training.kind.material = static_cast<Material>(rows.Int(14));

@@ -128,7 +128,7 @@ menu_click() {
         END { if (n <= k) print int((from[n] + to[n]) / 2), int((top[n] + bottom[n]) / 2), k }')
     [ -n "$item" ] || return 1
     read -r cx cy count <<<"$item"
-    [ "$count" = 7 ] || { echo "       the menu bar shows $count items, not 7"; return 1; }
+    [ "$count" = 8 ] || { echo "       the menu bar shows $count items, not 8"; return 1; }
     xdotool mousemove $((x + cx)) $((y + cy)) click 1
 }
 

@@ -22,6 +22,14 @@ public:
     // Called on the GUI thread whenever History.db has answered a question
     // of ReadLetterTallies.
     virtual void WhenStorageAnswers(std::function<void()> answered) = 0;
+
+    // The texts' store calls; `done` runs on the GUI thread, with nothing
+    // (no texts) where History.db cannot be used. Without a history: none.
+    virtual void RememberText(history::TextToRemember, std::function<void(std::optional<history::TextPlace>)> done)
+    {
+        done(std::nullopt);
+    }
+    virtual void ReadUserTexts(const Text&, std::function<void(std::vector<history::StoredText>)> done) { done({}); }
 };
 
 class DesktopPlatform : public TrainerPlatform {
@@ -41,6 +49,10 @@ public:
     std::optional<QString> AskName(QWidget* parent, const QString& current) override;
     void OpenStatistics(QWidget* parent, const Text& user) override;
     void WhenStorageAnswers(std::function<void()> answered) override;
+    void KeepTextPosition(std::int64_t textId, std::int64_t position) override;
+    void RememberText(history::TextToRemember text,
+                      std::function<void(std::optional<history::TextPlace>)> done) override;
+    void ReadUserTexts(const Text& user, std::function<void(std::vector<history::StoredText>)> done) override;
 
 private:
     struct Listener;
