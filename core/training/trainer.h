@@ -60,6 +60,9 @@ enum class EndReason {
     Exit,            // the program was left
     TextEnd,         // the text was typed to its end
 };
+// Its name as the history stores it (trainings.end_reason): errors,
+// new_training, level, frequent_switch, exit.
+const char* EndReasonName(EndReason reason);
 
 // The counters of a training that ended, as they stood at its end.
 struct TrainingTotals {

@@ -5,6 +5,7 @@
 
 #include "core/history/history_writer.h"
 #include "core/session/platform.h"
+#include "ui/statistics/module/statistics_entry.h"
 
 #include <QString>
 #include <functional>
@@ -30,6 +31,12 @@ public:
         done(std::nullopt);
     }
     virtual void ReadUserTexts(const Text&, std::function<void(std::vector<history::StoredText>)> done) { done({}); }
+    // Called on the GUI thread whenever the trainings waiting to be written
+    // into History.db change: the note to show, empty when none wait.
+    virtual void WhenHistoryNoteChanges(std::function<void(const Text& note)>) {}
+    // For leaving the program where no destructor runs: waits at most
+    // `limit`, then keeps what is not written among the waiting trainings.
+    virtual bool FinishHistory(std::chrono::milliseconds limit) { return WaitForHistory(limit); }
 };
 
 class DesktopPlatform : public TrainerPlatform {
@@ -48,11 +55,17 @@ public:
 
     std::optional<QString> AskName(QWidget* parent, const QString& current) override;
     void OpenStatistics(QWidget* parent, const Text& user) override;
+    // What "Статистика" asks of the writer, on its reading thread: to wait
+    // for the training just ended (opening the window waits for nothing),
+    // and what is still waiting to be written.
+    StatisticsWrites StatisticsWritesOf() const;
     void WhenStorageAnswers(std::function<void()> answered) override;
     void KeepTextPosition(std::int64_t textId, std::int64_t position) override;
     void RememberText(history::TextToRemember text,
                       std::function<void(std::optional<history::TextPlace>)> done) override;
     void ReadUserTexts(const Text& user, std::function<void(std::vector<history::StoredText>)> done) override;
+    void WhenHistoryNoteChanges(std::function<void(const Text& note)> changed) override;
+    bool FinishHistory(std::chrono::milliseconds limit) override { return writer->Finish(limit); }
 
 private:
     struct Listener;
