@@ -260,7 +260,6 @@ TEST(WordLineSource, FallsBackWhereTheWordsCannotFillALine)
     Random random;
     random.SeedRandom(11);
     auto owned = std::make_unique<FakeFallback>();
-    FakeFallback& fallback = *owned;
     WordLineSource source(list, random, std::move(owned));
     EXPECT_EQ(source.WordCount(2), 64u);
     EXPECT_FALSE(source.CarriesWords(2));
@@ -290,7 +289,6 @@ TEST(WordLineSource, PreferredWordsComeUpMoreOften)
     Random random;
     random.SeedRandom(5);
     auto owned = std::make_unique<FakeFallback>();
-    FakeFallback& fallback = *owned;
     WordLineSource source(ShippedList(), random, std::move(owned));
     const int level = 16;
     std::map<Text, std::size_t> rank;
