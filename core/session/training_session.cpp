@@ -4,6 +4,7 @@
 #include "core/speed_test/test_history.h"
 
 #include <algorithm>
+#include "core/text/app_error.h"
 
 #include <stdexcept>
 
@@ -17,7 +18,7 @@ void Steps::push_back(const Step& step)
 }
 
 TrainingSession::TrainingSession(TrainingPlatform& platform, SequenceList sequences, std::uint32_t seed)
-    : platform(platform), generator(random, std::move(sequences)), materials{generator},
+    : platform(platform), generator(random, std::move(sequences)), materials{generator, random},
       source(MakeLineSource(options.material, materials)), trainer(*source)
 {
     random.SeedRandom(seed);
@@ -44,9 +45,58 @@ Steps TrainingSession::Start()
     Steps steps;
     if (test)
         CancelTest(steps);
+    LeaveText();
     for (const Step& step : StartTraining(EndReason::NewTraining))
         steps.push_back(step);
     return steps;
+}
+
+Steps TrainingSession::StartText(const TextChoice& choice)
+{
+    Steps steps;
+    if (test)
+        CancelTest(steps);
+    auto chosen = std::make_unique<TextLineSource>(choice.text, choice.position);
+    chosen->TypeYoAsYe(options.yoAsYe);
+    text = chosen.get();
+    textId = choice.id;
+    textTitle = choice.title;
+    trainer.UseSource(*chosen);
+    source = std::move(chosen);
+    for (const Step& step : StartTraining(EndReason::NewTraining))
+        steps.push_back(step);
+    return steps;
+}
+
+std::optional<std::size_t> TrainingSession::TextPosition() const
+{
+    if (!text)
+        return std::nullopt;
+    return text->Position();
+}
+
+void TrainingSession::LeaveText()
+{
+    if (!text)
+        return;
+    std::unique_ptr<LineSource> course = MakeLineSource(options.material, materials);
+    trainer.UseSource(*course);
+    source = std::move(course);
+    text = nullptr;
+}
+
+history::TrainingKind TrainingSession::KindOfTraining() const
+{
+    history::TrainingKind kind;
+    if (options.material.words)
+        kind.material |= history::MaterialWords;
+    if (UsesWords(options.material))
+        kind.mode = history::TrainingMode::Words;
+    if (text) {
+        kind.mode = history::TrainingMode::Text;
+        kind.textId = textId;
+    }
+    return kind;
 }
 
 Steps TrainingSession::StartTraining(EndReason ending)
@@ -72,6 +122,7 @@ Steps TrainingSession::ChooseLevel(std::int32_t level)
     Steps steps;
     if (test)
         CancelTest(steps);
+    LeaveText();
     Carry(trainer.ChooseLevel(level, RulesOptions()), steps);
     keepTestAs.reset();
     trainingDay.reset();
@@ -80,9 +131,31 @@ Steps TrainingSession::ChooseLevel(std::int32_t level)
     return steps;
 }
 
+void TrainingSession::ReadWords()
+{
+    if (materials.words)
+        return;
+    auto read = WordList::FromFile(WordListFileName);
+    if (!read || read->empty())
+        throw AppError::CannotOpen(WordListFileName);
+    words = std::move(*read);
+    materials.words = &words;
+}
+
+std::unique_ptr<LineSource> TrainingSession::MakeSource(const MaterialOptions& material)
+{
+    if (UsesWords(material))
+        ReadWords();
+    return MakeLineSource(material, materials);
+}
+
 Steps TrainingSession::ChangeOptions(const SessionOptions& next)
 {
+    if (UsesWords(next.material))
+        ReadWords();
     const SessionOptions before = std::exchange(options, next);
+    if (text)
+        text->TypeYoAsYe(next.yoAsYe);
     Steps steps;
     if (next.russianLayout && !before.russianLayout && hints.RussianLayoutEmulated())
         steps.push_back({.kind = Step::Kind::ShowHints, .hints = hints.Shown()});
@@ -93,6 +166,7 @@ Steps TrainingSession::ChangeOptions(const SessionOptions& next)
     std::unique_ptr<LineSource> chosen = MakeLineSource(next.material, materials);
     trainer.UseSource(*chosen);
     source = std::move(chosen);
+    text = nullptr;
     const EndReason ending = next.material.frequentSequences != before.material.frequentSequences
                                  ? EndReason::FrequentSwitch
                                  : EndReason::NewTraining;
@@ -103,7 +177,6 @@ Steps TrainingSession::ChangeOptions(const SessionOptions& next)
 
 Steps TrainingSession::Key(const KeyEvent& key)
 {
-    // Weights that arrived since are taken up from the next mixed line.
     if (test) {
         const history::Moment now = platform.Now();
         if (key.judged == KeyEscape) {
@@ -118,6 +191,7 @@ Steps TrainingSession::Key(const KeyEvent& key)
             return FinishTest(now);
         keyMoment = now;
     }
+    // Weights that arrived since are taken up from the next mixed line.
     Steps steps;
     if (weightsAwaited.valid() && TakeArrivedWeights())
         steps.push_back(BandStep());
@@ -172,7 +246,7 @@ Steps TrainingSession::ShowAll() const
 
 void TrainingSession::AskForWeights()
 {
-    if (!DrillsWeakLetters(options.material))
+    if (text || !DrillsWeakLetters(options.material))
         return;
     weightsAwaited = platform.ReadLetterTallies(user);
     TakeArrivedWeights();
@@ -195,7 +269,7 @@ bool TrainingSession::TakeArrivedWeights()
 
 Text TrainingSession::BandCaption() const
 {
-    if (test || !DrillsWeakLetters(options.material))
+    if (test || text || !DrillsWeakLetters(options.material))
         return source->Caption();
     if (weightsAwaited.valid())
         return WeightsAwaitedCaption;
@@ -217,6 +291,7 @@ Step TrainingSession::LineStep(const StepState& at, bool replaced) const
 void TrainingSession::Carry(const Effects& effects, Steps& steps)
 {
     using Kind = Effect::Kind;
+    bool textEnded = false;
     for (const Effect& effect : effects) {
         Step step{.at = effect.shown};
         switch (effect.kind) {
@@ -250,7 +325,7 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
                 log.Judged(effect, effect.shown.level, RulesOptions(),
                            speed_test::TestKind(test->Seconds(), test->TestMaterial(), testSetup.textId), now);
             } else {
-                log.Judged(effect, effect.shown.level, RulesOptions(), now);
+                log.Judged(effect, effect.shown.level, RulesOptions(), KindOfTraining(), now);
             }
             continue;
         }
@@ -262,9 +337,14 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
                 if (const auto day = practice_days::StartDay(training->startedAt))
                     goal.TrainingKept(*day, training->seconds);
                 platform.KeepTraining(std::move(*training));
+                if (effect.reason == EndReason::TextEnd)
+                    textEnded = true;
             }
             continue;
         case Kind::NextLine:
+            // A line of a text typed to its end: the place to go on from.
+            if (text && textId && !test)
+                platform.KeepTextPosition(*textId, static_cast<std::int64_t>(text->Position()));
             // The level may have risen, and weights may have come.
             if (BandCaption() == band)
                 continue;
@@ -277,6 +357,10 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
             break;
         }
         steps.push_back(step);
+    }
+    if (textEnded) {
+        message = cp1251::FromUtf8("Текст «") + textTitle + cp1251::FromUtf8("» напечатан до конца.");
+        steps.push_back({.kind = Step::Kind::ShowMessage, .text = message});
     }
 }
 

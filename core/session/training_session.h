@@ -11,6 +11,7 @@
 #include "core/practice_days/goal_tracker.h"
 #include "core/session/material.h"
 #include "core/session/platform.h"
+#include "core/texts/text_line_source.h"
 #include "core/speed_test/test_report.h"
 #include "core/training/random.h"
 #include "core/training/trainer.h"
@@ -34,6 +35,7 @@ struct SessionOptions {
     bool errorCorrection = false;  // N6 "Исправление ошибок"
     bool sound = true;             // N9 "Звук"
     bool russianLayout = false;    // "ЙЦУКЕН на любой раскладке"
+    bool yoAsYe = true;            // "Ё можно печатать как Е": a text's ё shown, and typed, as е
     MaterialOptions material;
     bool operator==(const SessionOptions&) const = default;
 };
@@ -54,6 +56,7 @@ struct Step {
         AddResult,          // the record table <- at.typedCount in at.elapsedSeconds, for the user
         ShowRecords,        // the records window, modal
         Fail,               // an AppError of `text`: the window shows it, the rest is dropped
+        ShowMessage,        // an information box of `text`, modal (a text typed to its end)
         ShowTimeLeft,       // a speed test's time left <- `text` ("0:59"); empty: the test is over
         ShowTestResult,     // the result window of the test that ended (TrainingSession::TestResult())
         ShowGoal,           // the daily goal's progress <- `text`, hidden when empty
@@ -92,6 +95,14 @@ private:
 // read: the lines are mixed evenly meanwhile.
 extern const Text WeightsAwaitedCaption;
 
+// A learner's text to train on, as the texts menu opened it.
+struct TextChoice {
+    std::shared_ptr<const Text> text;    // as PrepareText made it
+    std::size_t position = 0;            // where to go on: a character of it
+    std::optional<std::int64_t> id;      // texts.id; nothing where History.db cannot keep it
+    Text title;
+};
+
 // What a speed test is run on.
 struct TestSetup {
     std::int32_t minutes = 1;  // one of speed_test::TestMinutes
@@ -117,7 +128,9 @@ public:
     // A level chosen in the level dialog (1..LevelCount): a new training there.
     Steps ChooseLevel(std::int32_t level);
     // The ticks changed: a new material starts a new training, the Russian
-    // layout ticked drops the Latin layout's hint.
+    // layout ticked drops the Latin layout's hint. "Слова" ticked the first
+    // time reads Words.txt: AppError "Cannot open file Words.txt" when it
+    // cannot, and nothing changes.
     Steps ChangeOptions(const SessionOptions& options);
     Steps Key(const KeyEvent& key);
     // The one-second timer.
@@ -127,6 +140,16 @@ public:
     // History.db has answered a question of this session (the weak letters'
     // weights): what it changes on the screen.
     Steps StorageAnswered();
+    // A training on a learner's text, from the line that holds its position
+    // to its end, which ends the training (the end chime and a message). The
+    // training in progress is kept; "Начать тренировку", a level chosen or a
+    // new material go back to the course. The position is kept in History.db
+    // (TrainingPlatform::KeepTextPosition) at every line typed to its end.
+    Steps StartText(const TextChoice& choice);
+    // Where the learner is in the text trained on; nothing on the course.
+    std::optional<std::size_t> TextPosition() const;
+    std::optional<std::int64_t> TextId() const { return text ? textId : std::nullopt; }
+
     // The name the trainings are kept and judged under from now on; the
     // user's daily goal and today's practice are read for it, and shown
     // when they come (at once, or from StorageAnswered()).
@@ -140,7 +163,8 @@ public:
     // training, ends it without a result (kept as a training of its material).
     Steps StartTest(const TestSetup& setup, std::unique_ptr<LineSource> material);
     // A source of `material` drawn from what this session's sources draw from.
-    std::unique_ptr<LineSource> MakeSource(const MaterialOptions& material) { return MakeLineSource(material, materials); }
+    // Throws AppError when Words.txt, needed and not read yet, cannot be read.
+    std::unique_ptr<LineSource> MakeSource(const MaterialOptions& material);
     // When MsToTestClock() says: the time left, and at the end the result.
     Steps TestClock();
     // Milliseconds to the next change of the time left; nothing without a
@@ -168,6 +192,8 @@ public:
     const Trainer& Rules() const { return trainer; }
 
 private:
+    // Words.txt, read the first time a material needs it; throws AppError.
+    void ReadWords();
     Steps StartTraining(EndReason ending);
     // Ends a test without a result: its keys are kept as a training of its
     // material, and the lines come from the material chosen before.
@@ -186,6 +212,10 @@ private:
     void AskForWeights();
     bool TakeArrivedWeights();
     Text BandCaption() const;
+    // What the training in progress is made of, as History.db keeps it.
+    history::TrainingKind KindOfTraining() const;
+    // Back from a text to the course's material.
+    void LeaveText();
 
     TrainingPlatform& platform;
     SessionOptions options;  // before the source, which is made from them
@@ -201,6 +231,13 @@ private:
     std::future<std::vector<LetterTally>> weightsAwaited;
     std::optional<LetterWeights> weights;
     Text band;  // the band's caption as last shown
+
+    WordList words;  // Words.txt, read when "Слова" is first ticked
+    // The learner's text trained on (the source), when it is one.
+    TextLineSource* text = nullptr;
+    std::optional<std::int64_t> textId;
+    Text textTitle;
+    Text message;  // ShowMessage's text
 
     // The speed test running, with the source of its lines; the source of
     // the training before it waits meanwhile.

@@ -58,10 +58,11 @@ enum class EndReason {
     Level,           // a level chosen in the level dialog
     FrequentSwitch,  // frequent sequences ticked or unticked
     Exit,            // the program was left
+    TextEnd,         // the text was typed to its end
     TimeUp,          // a speed test's time ran out
 };
 // Its name as the history stores it (trainings.end_reason): errors,
-// new_training, level, frequent_switch, exit, time_up.
+// new_training, level, frequent_switch, exit, text_end, time_up.
 const char* EndReasonName(EndReason reason);
 
 // The counters of a training that ended, as they stood at its end.
@@ -121,7 +122,7 @@ struct Effect {
 // The steps of one answer, held in place: judging a key allocates nothing.
 class Effects {
 public:
-    static constexpr std::size_t kCapacity = 12;
+    static constexpr std::size_t kCapacity = 16;
 
     Effects() = default;
     Effects(std::initializer_list<Effect> effects) { Append(effects); }

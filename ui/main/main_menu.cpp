@@ -35,10 +35,14 @@ void MainMenu::CreateMenu(QMainWindow* window)
     N9 = option("N9", QStringLiteral("Звук"), true);
     RussianLayoutOption = option("RussianLayoutOption", QStringLiteral("ЙЦУКЕН на любой раскладке"), false);
     WeakLettersOption = option("WeakLettersOption", QStringLiteral("Упражнения на трудные буквы"), false);
+    WordsOption = option("WordsOption", QStringLiteral("Слова"), false);
     N4 = command("N4", QStringLiteral("Рекорды"));
     DailyGoalCommand = command("DailyGoalCommand", QStringLiteral("Цель на день…"));
     StatisticsCommand = command("StatisticsCommand", QStringLiteral("Статистика"));
     SpeedTestCommand = command("SpeedTestCommand", QStringLiteral("Проверка скорости…"));
+    OpenTextCommand = command("OpenTextCommand", QStringLiteral("Открыть текст…"));
+    PasteTextCommand = command("PasteTextCommand", QStringLiteral("Вставить текст"));
+    YoAsYeOption = option("YoAsYeOption", QStringLiteral("Ё можно печатать как Е"), true);
     N11 = command("N11", QStringLiteral("О программе..."));
     N2 = command("N2", QStringLiteral("Выход"));
 
@@ -46,16 +50,19 @@ void MainMenu::CreateMenu(QMainWindow* window)
     bar->addAction(N3);
     bar->addAction(N5);
     QMenu* settings = bar->addMenu(QStringLiteral("Настройка"));
-    // "Цель на день…" stays after the options of the material ("Слова").
-    settings->addActions({N6, N12, N7, N8, N9, RussianLayoutOption, WeakLettersOption, DailyGoalCommand});
+    settings->addActions({N6, N12, N7, N8, N9, RussianLayoutOption, WeakLettersOption, WordsOption, DailyGoalCommand});
     N1 = settings->menuAction();
     N1->setObjectName(QStringLiteral("N1"));
     bar->addAction(N4);
     bar->addAction(StatisticsCommand);
-    QMenu* texts = bar->addMenu(QStringLiteral("Тексты"));
-    texts->addAction(SpeedTestCommand);
-    TextsMenu = texts->menuAction();
-    TextsMenu->setObjectName(QStringLiteral("TextsMenu"));
+    TextsMenu = bar->addMenu(QStringLiteral("Тексты"));
+    TextsMenu->menuAction()->setObjectName(QStringLiteral("TextsMenu"));
+    TextsMenu->addActions({OpenTextCommand, PasteTextCommand});
+    TextsMenu->addSeparator();
+    TextsListEnd = TextsMenu->addSeparator();
+    TextsMenu->addAction(YoAsYeOption);
+    TextsMenu->addSeparator();
+    TextsMenu->addAction(SpeedTestCommand);
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));
     help->addAction(N11);
     N10 = help->menuAction();
@@ -72,6 +79,8 @@ SessionOptions MainMenu::TickedOptions() const
     options.russianLayout = RussianLayoutOption->isChecked();
     options.material.frequentSequences = N12->isChecked();
     options.material.weakLetters = WeakLettersOption->isChecked();
+    options.material.words = WordsOption->isChecked();
+    options.yoAsYe = YoAsYeOption->isChecked();
     return options;
 }
 

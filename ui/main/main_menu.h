@@ -6,6 +6,7 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
 
 class MainMenu {
 public:
@@ -19,11 +20,16 @@ public:
     QAction* N9 = nullptr;   //   "Звук"
     QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
     QAction* WeakLettersOption = nullptr;    // "Упражнения на трудные буквы"
-    QAction* DailyGoalCommand = nullptr;     // "Цель на день…": minutes a day for the current user
+    QAction* WordsOption = nullptr;          // "Слова": the mixed lines of real words
+    QAction* DailyGoalCommand = nullptr;     // "Цель на день…": minutes a day for the current user, after "Слова"
     QAction* N4 = nullptr;   // "Рекорды"
     QAction* StatisticsCommand = nullptr;  // "Статистика", after "Рекорды"
-    QAction* TextsMenu = nullptr;          // "Тексты", after "Статистика", holding
-    QAction* SpeedTestCommand = nullptr;   //   "Проверка скорости…"
+    QMenu* TextsMenu = nullptr;            // "Тексты", after "Статистика":
+    QAction* OpenTextCommand = nullptr;    //   "Открыть текст…"
+    QAction* PasteTextCommand = nullptr;   //   "Вставить текст"
+    QAction* TextsListEnd = nullptr;       //   the texts opened before stand above this separator
+    QAction* YoAsYeOption = nullptr;       //   "Ё можно печатать как Е"
+    QAction* SpeedTestCommand = nullptr;   //   "Проверка скорости…", last
     QAction* N10 = nullptr;  // "Справка", the submenu holding
     QAction* N11 = nullptr;  //   "О программе..."
     QAction* N2 = nullptr;   // "Выход"

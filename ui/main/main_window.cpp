@@ -7,6 +7,7 @@
 #include "ui/main/gauge.h"
 #include "ui/main/name_dialog.h"
 #include "ui/daily_goal/daily_goal_dialog.h"
+#include "ui/main/text_shelf.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
 #include "ui/shell/key_event.h"
@@ -21,6 +22,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
@@ -100,6 +102,9 @@ TForm1::TForm1(TrainerPlatform* handedIn)
 
     session = std::make_unique<TrainingSession>(platform, LoadSequenceList("Default.txt"),
                                                 static_cast<std::uint32_t>(std::time(nullptr)));
+    Texts = new TextShelf(
+        this, *this, platform, [this](const TextChoice& text) { Perform(session->StartText(text)); },
+        [this] { return UserName; });
     ConnectMenu();
     Timer1->start();
 
@@ -146,11 +151,21 @@ void TForm1::ConnectMenu()
     connect(N11, &QAction::triggered, this, &TForm1::N11Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
     // The session reads every tick as it changes; a new material starts a training.
-    for (QAction* option : {N6, N9, N12, RussianLayoutOption, WeakLettersOption})
+    for (QAction* option : {N6, N9, N12, RussianLayoutOption, WeakLettersOption, WordsOption, YoAsYeOption})
         connect(option, &QAction::toggled, this, &TForm1::OptionsChanged);
 }
 
-void TForm1::OptionsChanged() { Perform(session->ChangeOptions(TickedOptions())); }
+void TForm1::OptionsChanged()
+{
+    try {
+        Perform(session->ChangeOptions(TickedOptions()));
+    } catch (const AppError&) {
+        // Words.txt could not be read: "Слова" does not stay ticked.
+        const QSignalBlocker blocker(WordsOption);
+        WordsOption->setChecked(false);
+        throw;
+    }
+}
 
 void TForm1::PlaceControls()
 {
@@ -220,6 +235,7 @@ void TForm1::Perform(const Steps& steps)
             PlaceControls();
             goalMessageShown->start(GoalMessageMs);
             break;
+        case Kind::ShowMessage: ShowInformation(this, Text(step.text)); break;
         }
     }
     if (std::exchange(typedCountStale, false))
@@ -379,7 +395,13 @@ void TForm1::N2Click() { close(); }
 
 void TForm1::StartSpeedTest()
 {
-    TSpeedTestDialog dialog({}, lastTestChoice, this);
+    // The texts with a passage not typed yet.
+    std::vector<TestTextChoice> texts;
+    for (const history::StoredText& stored : Texts->Listed())
+        if (stored.position < stored.length)
+            texts.push_back({stored.id, TextMenuCaption(stored.title, static_cast<std::size_t>(stored.position),
+                                                        static_cast<std::size_t>(stored.length))});
+    TSpeedTestDialog dialog(texts, lastTestChoice, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     lastTestChoice = dialog.Choice();
@@ -387,8 +409,28 @@ void TForm1::StartSpeedTest()
     setup.minutes = lastTestChoice.minutes;
     setup.material = lastTestChoice.material;
     setup.textId = lastTestChoice.textId;
-    MaterialOptions material;
-    Perform(session->StartTest(setup, session->MakeSource(material)));
+    std::unique_ptr<LineSource> material;
+    if (setup.material == speed_test::Material::Text) {
+        const auto& listed = Texts->Listed();
+        const auto stored = std::find_if(listed.begin(), listed.end(),
+                                         [&](const history::StoredText& text) { return text.id == setup.textId; });
+        if (stored == listed.end())
+            return;
+        auto kept = OpenKeptText(stored->sha256);
+        if (const Text* problem = std::get_if<Text>(&kept))
+            throw AppError(*problem);
+        auto passage = std::make_unique<TextLineSource>(std::get<std::shared_ptr<const Text>>(kept),
+                                                        static_cast<std::size_t>(stored->position));
+        passage->TypeYoAsYe(YoAsYeOption->isChecked());
+        setup.materialTitle = stored->title;
+        material = std::move(passage);
+    } else {
+        // Real words of the letters learnt, mixed evenly.
+        MaterialOptions words;
+        words.words = true;
+        material = session->MakeSource(words);
+    }
+    Perform(session->StartTest(setup, std::move(material)));
 }
 
 void TForm1::ChooseDailyGoal()

@@ -96,6 +96,7 @@ std::string Trace(const Steps& steps)
         case Step::Kind::ShowTestResult: one = "Result"; break;
         case Step::Kind::ShowGoal: one = "Goal " + cp1251::ToUtf8(Text(step.text)); break;
         case Step::Kind::GoalReached: one = "Reached " + cp1251::ToUtf8(Text(step.text)); break;
+        case Step::Kind::ShowMessage: one = "Message " + cp1251::ToUtf8(Text(step.text)); break;
         }
         out += (out.empty() ? "" : ", ") + one;
     }
