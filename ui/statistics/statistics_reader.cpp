@@ -1,6 +1,7 @@
 #include "ui/statistics/statistics_reader.h"
 
 #include "core/adaptive/history_tallies.h"
+#include "core/history/file_state.h"
 
 #include <QMetaObject>
 #include <mutex>
@@ -11,6 +12,11 @@ StatisticsData ReadStatistics(const std::string& path, const Text& user)
 {
     StatisticsData data;
     try {
+        // A damaged file reads as if it were whole: its pages are checked
+        // first (once while it stays unchanged).
+        const history::HistoryFileState state = history::InspectHistory(path);
+        if (state.problem && !state.readable && state.problem->What() != history::HistoryError::Problem::Missing)
+            throw *state.problem;
         history::HistoryStore store(path, history::HistoryStore::Access::Read);
         store.Check(sqlite3_exec(store.Handle(), "BEGIN", nullptr, nullptr, nullptr));
         try {

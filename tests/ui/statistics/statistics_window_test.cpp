@@ -26,6 +26,7 @@
 #include <QtCharts/QValueAxis>
 #include <QtCharts/QXYSeries>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -143,6 +144,40 @@ TEST_F(StatisticsWindowTest, AHistoryThatCannotBeReadIsExplainedInOneSentenceAnd
          },
          Problem::NewerSchema},
         {"a directory", [] { std::filesystem::create_directory(HistoryFileName); }, Problem::Unreadable},
+        {"another program's database of version 2",
+         [] {
+             sqlite3* db = nullptr;
+             sqlite3_open(HistoryFileName, &db);
+             sqlite3_exec(db, "CREATE TABLE notes(text); PRAGMA user_version = 2", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         Problem::NotDatabase},
+        // 3000 bytes of 0xFF eight bytes into a leaf page of keystrokes: the
+        // file opens and reads as before, but its pages do not hold together.
+        {"a damaged page",
+         [] {
+             {
+                 HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+                 TrainingRecord training = Training(1, 100, 0);
+                 training.keys.assign(300, Keystroke{0xE0, 0xE0, 100, true});
+                 for (int i = 0; i < 30; ++i)
+                     store.Add(training);
+             }
+             sqlite3* db = nullptr;
+             sqlite3_open(HistoryFileName, &db);
+             sqlite3_stmt* leaf = nullptr;
+             sqlite3_prepare_v2(db, "SELECT min(pageno) FROM dbstat WHERE name = 'keystrokes' AND pagetype = 'leaf'",
+                                -1, &leaf, nullptr);
+             sqlite3_step(leaf);
+             const int page = sqlite3_column_int(leaf, 0);
+             sqlite3_finalize(leaf);
+             sqlite3_close(db);
+             ASSERT_GT(page, 1);
+             std::fstream file(HistoryFileName, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(static_cast<std::streamoff>(page - 1) * 4096 + 8);
+             file << std::string(3000, '\xFF');
+         },
+         Problem::Damaged},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
