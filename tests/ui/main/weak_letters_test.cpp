@@ -118,6 +118,8 @@ TEST_F(MainWindowTest, TheTrainingJustEndedCountsForTheNext)
 TEST_F(MainWindowTest, AHistoryLockedByAnotherProgramHoldsUpNothing)
 {
     Start();
+    // The daily goal's first read is over before the other program locks the file.
+    LetHistoryAnswer();
     Type(Form1, ToQString(State().CurrentChar()));
     Form1->N3->trigger();
     ASSERT_TRUE(platform.WaitForHistory(std::chrono::seconds(10)));
