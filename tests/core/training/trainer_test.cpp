@@ -128,7 +128,7 @@ struct KeyCase {
     const char* effects;
 };
 
-const KeyCase kKeyCases[] = {
+const KeyCase KeyCases[] = {
     // correct keys advance and light the next key
     {"аб[в]г", false, "в", "абв[г]", 0, 1, "Judged в as в, Sound MsgType, Label5 1, Repaint, Highlight г"},
     {"[ ]а", false, " ", " [а]", 0, 1, "Judged   as  , Sound MsgType, Label5 1, Repaint, Highlight а"},
@@ -151,7 +151,7 @@ const KeyCase kKeyCases[] = {
 
 TEST_F(TrainerTest, JudgesEachKeyByTheCharacterUnderTheCursor)
 {
-    for (const KeyCase& row : kKeyCases) {
+    for (const KeyCase& row : KeyCases) {
         SCOPED_TRACE(std::string(row.before) + " key " + row.key);
         S().ErrorCount = 0;
         S().TypedCount = 0;
@@ -390,10 +390,10 @@ TEST(TrainerWithASource, AsksForEachLineAndEndsTheTrainingWhenTheMaterialRunsOut
     EXPECT_EQ(source.typed, 1);
     EXPECT_FALSE(source.requests[1].newLettersDrill);
     EXPECT_EQ(Trace(trainer.FormKeyPress(static_cast<unsigned char>(W("в")[0]), options)),
-              "Judged в as в, Sound MsgType, Label5 3, Repaint, Sound MsgBell, Pause 100, NextLine+, Repaint(over), "
-              "Highlight ");
+              "Judged в as в, Sound MsgType, Label5 3, Repaint, Sound MsgBell, Pause 100, NextLine+, SoundToEnd Auth, "
+              "EndTraining, Record text_end 0s 3/0, Repaint(over), Highlight ");
     EXPECT_TRUE(trainer.State().TrainingOver);
-    EXPECT_EQ(Trace(trainer.Leave()), "Record exit 0s 3/0") << "kept when it is left";
+    EXPECT_EQ(Trace(trainer.Leave()), "") << "kept at its end already";
 }
 
 TEST(TrainerWithASource, ALineThatCannotBeMadeStopsTheStepsThereAndLeavesTheCursorHome)
