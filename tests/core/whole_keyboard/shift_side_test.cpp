@@ -1,4 +1,5 @@
 #include "core/whole_keyboard/shift_side.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,5 +67,67 @@ INSTANTIATE_TEST_SUITE_P(
         TrackerCase{"FocusLostForgetsBoth", {{KeyEvent::Press, L}, {KeyEvent::Press, R}, {KeyEvent::FocusLost}}, false,
                     false}),
     [](const testing::TestParamInfo<TrackerCase>& info) { return std::string(info.param.name); });
+
+struct RuleCase {
+    const char* name;
+    bool option;                 // "Shift другой рукой"
+    std::vector<KeyEvent> shifts;  // before the character
+    const char* asked;           // UTF-8, one character
+    const char* typed;
+    bool wrong;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
+
+class ShiftRule : public testing::TestWithParam<RuleCase> {};
+
+// Left or right Shift, a key of the left or the right hand, the option on or
+// off: the Shift keys' events go to the tracker, the character to the rule.
+TEST_P(ShiftRule, JudgesTheSameHandsShiftWrongOnlyWithTheOption)
+{
+    const RuleCase& c = GetParam();
+    ShiftKeys keys;
+    for (const KeyEvent& e : c.shifts)
+        e.kind == KeyEvent::Press ? keys.Pressed(e.keycode) : keys.Released(e.keycode);
+    const bool shiftHeld = keys.LeftDown() || keys.RightDown();
+    keys.CharacterKey(shiftHeld);
+    const auto asked = static_cast<unsigned char>(W(c.asked).at(0));
+    const auto typed = static_cast<unsigned char>(W(c.typed).at(0));
+    EXPECT_EQ(ShiftSideWrong(c.option, asked, typed, keys.Down()), c.wrong);
+}
+
+const std::vector<KeyEvent> kLeft{{KeyEvent::Press, L}};
+const std::vector<KeyEvent> kRight{{KeyEvent::Press, R}};
+const std::vector<KeyEvent> kBoth{{KeyEvent::Press, L}, {KeyEvent::Press, R}};
+const std::vector<KeyEvent> kLeftThenRight{{KeyEvent::Press, L}, {KeyEvent::Release, L}, {KeyEvent::Press, R}};
+
+INSTANTIATE_TEST_SUITE_P(
+    ShiftKeys, ShiftRule,
+    testing::Values(
+        // А is the left hand's, О the right's.
+        RuleCase{"LeftHandCapitalWithLeftShift", true, kLeft, "А", "А", true},
+        RuleCase{"LeftHandCapitalWithRightShift", true, kRight, "А", "А", false},
+        RuleCase{"RightHandCapitalWithRightShift", true, kRight, "О", "О", true},
+        RuleCase{"RightHandCapitalWithLeftShift", true, kLeft, "О", "О", false},
+        RuleCase{"OptionOffLeftHandCapitalWithLeftShift", false, kLeft, "А", "А", false},
+        RuleCase{"OptionOffRightHandCapitalWithRightShift", false, kRight, "О", "О", false},
+        RuleCase{"BothShiftsHeld", true, kBoth, "А", "А", false},
+        RuleCase{"TheLeftLetGoBeforeTheRight", true, kLeftThenRight, "А", "А", false},
+        // Ё and ! lie on the left of the number row, : and ? on its right,
+        // the comma on the full stop's key of the right hand.
+        RuleCase{"CapitalYoWithLeftShift", true, kLeft, "Ё", "Ё", true},
+        RuleCase{"ExclamationWithLeftShift", true, kLeft, "!", "!", true},
+        RuleCase{"NumberSignWithRightShift", true, kRight, "№", "№", false},
+        RuleCase{"ColonWithRightShift", true, kRight, ":", ":", true},
+        RuleCase{"QuestionMarkWithLeftShift", true, kLeft, "?", "?", false},
+        RuleCase{"CommaWithRightShift", true, kRight, ",", ",", true},
+        RuleCase{"CommaWithLeftShift", true, kLeft, ",", ",", false},
+        // No Shift to judge: a small letter, a digit, Caps Lock's capital.
+        RuleCase{"SmallLetter", true, {}, "а", "а", false},
+        RuleCase{"Digit", true, {}, "5", "5", false},
+        RuleCase{"CapitalWithoutShift", true, {}, "А", "А", false},
+        // A wrong character is wrong anyway, not for its Shift.
+        RuleCase{"WrongCharacter", true, kLeft, "А", "В", false}),
+    [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
