@@ -2,7 +2,7 @@
 # Installs the trainer as a desktop program and packs it as a .deb:
 #   bin/stukotei                      the launcher users start
 #   libexec/stukotei/stukotei         the trainer itself
-#   share/stukotei/                   the shipped texts, sounds and empty records
+#   share/stukotei/                   the shipped texts, word list, sounds and empty records
 #   share/applications, metainfo, icons/hicolor, doc/stukotei
 include(GNUInstallDirs)
 
@@ -39,6 +39,8 @@ install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/stukotei DESTINATION ${CMAKE_IN
 set(stukotei_shipped Default.txt Records.dat ${STUKOTEI_SOUND_FILES})
 list(TRANSFORM stukotei_shipped PREPEND ${PROJECT_SOURCE_DIR}/data/)
 install(FILES ${stukotei_shipped} DESTINATION ${stukotei_data_dir})
+# Made from hunspell-ru at build time (data/CMakeLists.txt).
+install(FILES ${STUKOTEI_WORD_LIST} DESTINATION ${stukotei_data_dir})
 
 install(FILES ${stukotei_packaging}/lintian/stukotei DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 install(FILES ${stukotei_packaging}/${stukotei_app_id}.desktop

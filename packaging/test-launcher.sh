@@ -41,7 +41,7 @@ started_in() { [ "$(sed -n 1p "$report")" = "$1" ] || fail "started in '$(sed -n
 platform_is() { [ "$(sed -n 2p "$report")" = "platform=$1" ] || fail "$(sed -n 2p "$report"), expected platform=$1"; }
 same() { cmp -s -- "$1" "$2" || fail "$1 differs from $2"; }
 
-files="Default.txt Records.dat $sounds"
+files="Default.txt Words.txt Records.dat $sounds"
 home="$tmp/home of user"
 mkdir -p -- "$home"
 work="$home/.local/share/stukotei"

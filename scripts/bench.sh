@@ -9,7 +9,7 @@
 #     History.db of 10,000 trainings and 5 million keystrokes, and its module's
 #     first load; the check of a 300 MB History.db before a run's first write;
 #     the calendar of practice days over ten years of daily
-#     trainings;
+#     trainings; the words each level's letters make, and opening a 5 MB text;
 #  2. under Xvfb with openbox, watched from outside: start-up until the
 #     windows are first drawn, and peak memory;
 #  3. whole-process CPU per keystroke while real X key events arrive ten a second;
@@ -28,7 +28,8 @@ runs=${STUKOTEI_BENCH_RUNS:-7}
 bash "$root/scripts/install-deps.sh" test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUKOTEI_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" \
-    --target stukotei stukotei_bench stukotei_map_probe stukotei_module_probe stukotei_sound_probe stukotei_lines stukotei_keyboard_mix >/dev/null
+    --target stukotei stukotei_bench stukotei_map_probe stukotei_module_probe stukotei_sound_probe stukotei_lines stukotei_keyboard_mix \
+    stukotei_texts_bench stukotei_book >/dev/null
 app=$build/app/stukotei
 probe=$build/bench/stukotei_map_probe
 
@@ -38,6 +39,15 @@ echo "== in process (offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/stukotei_module_probe" "$build/app" 2>/dev/null
 # The whole keyboard's lines against the mix the README states, and the time to make one.
 "$build/bench/stukotei_keyboard_mix" 1000
+
+echo "== words and texts"
+"$build/bench/stukotei_texts_bench" levels "$build/data/Words.txt"
+# A 5 MB novel made from the word list, in UTF-8 and in Windows-1251.
+book_dir=$(mktemp -d "${TMPDIR:-/tmp}/stukotei-book.XXXXXX")
+"$build/tests/e2e/stukotei_book" write "$build/data/Words.txt" 5 "$book_dir/book.txt" "$book_dir/book-cp1251.txt"
+"$build/bench/stukotei_texts_bench" open "$book_dir/book.txt"
+"$build/bench/stukotei_texts_bench" open "$book_dir/book-cp1251.txt"
+rm -rf -- "$book_dir"
 
 source "$root/tests/e2e/x_session.sh"
 trap x_cleanup EXIT

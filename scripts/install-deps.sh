@@ -21,6 +21,9 @@ run_packages=(
   # the training history (History.db) and its statistics window's charts
   # (Qt Charts' CMake package needs Qt OpenGL's)
   libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
+  # the word list (data/Words.txt) is made at build time from the Russian
+  # hunspell dictionary, expanded to word forms by unmunch
+  hunspell-ru hunspell-tools
   # Qt's own dialog buttons in Russian
   qt6-translations-l10n
   # fonts loaded from their files at run time

@@ -23,6 +23,7 @@ mkdir -p "$root/run"
 for file in Default.txt $(grep '^[^#]' "$root/data/sounds.list"); do
   cp -f "$root/data/$file" "$root/run/"
 done
+cp -f "$root/build/data/Words.txt" "$root/run/"
 [ -e "$root/run/Records.dat" ] || cp "$root/data/Records.dat" "$root/run/"
 [ "$start" = 1 ] || exit 0
 cd "$root/run"
