@@ -2,11 +2,26 @@
 
 #include "core/training/letters_source.h"
 
-std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, const Materials& from)
+std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, Materials& from)
 {
     if (material.frequentSequences)
         return std::make_unique<LettersSource>(from.letters, LettersSource::Lines::FrequentSequences);
+    // Only while something of it is ticked: else the lines stay the course's own.
+    if (const KeyboardMaterial& ticked = material.wholeKeyboard; ticked.Any()) {
+        KeyboardMaterial& drilled = from.drilled;
+        const KeyboardMaterial drills{ticked.yo && !drilled.yo, ticked.capitals && !drilled.capitals,
+                                      ticked.digits && !drilled.digits, ticked.marks && !drilled.marks};
+        drilled = {drilled.yo || ticked.yo, drilled.capitals || ticked.capitals, drilled.digits || ticked.digits,
+                   drilled.marks || ticked.marks};
+        return std::make_unique<WholeKeyboardSource>(from.letters, ticked, drills);
+    }
     return std::make_unique<LettersSource>(from.letters, LettersSource::Lines::Letters);
 }
 
 bool DrillsWeakLetters(const MaterialOptions& material) { return material.weakLetters && !material.frequentSequences; }
+
+history::Material MaterialBits(const KeyboardMaterial& wholeKeyboard)
+{
+    return (wholeKeyboard.yo ? history::MaterialYo : 0) | (wholeKeyboard.capitals ? history::MaterialCapitals : 0) |
+           (wholeKeyboard.digits ? history::MaterialDigits : 0) | (wholeKeyboard.marks ? history::MaterialMarks : 0);
+}

@@ -4,8 +4,10 @@
 // window.
 #pragma once
 
+#include "core/history/training_kind.h"
 #include "core/line_source/line_source.h"
 #include "core/training/line_generator.h"
+#include "core/whole_keyboard/whole_keyboard.h"
 
 #include <memory>
 
@@ -13,6 +15,7 @@
 struct MaterialOptions {
     bool frequentSequences = false;  // N12 "Часто употребляемые последовательности букв"
     bool weakLetters = false;        // "Упражнения на трудные буквы"
+    KeyboardMaterial wholeKeyboard;  // "Вся клавиатура": ё, capitals, digits, marks
     bool operator==(const MaterialOptions&) const = default;
 };
 
@@ -21,9 +24,15 @@ struct Materials {
     // The course of letters' generator: one seeded stream of draws whatever
     // is ticked, and Default.txt's sequences.
     LineGenerator& letters;
+    // What the whole keyboard has drilled so far: an option's drill line
+    // comes only the first time it is ticked.
+    KeyboardMaterial drilled{};
 };
 
-std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, const Materials& from);
+std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, Materials& from);
+
+// The bits of History.db's trainings.material for the whole keyboard's ticks.
+history::Material MaterialBits(const KeyboardMaterial& wholeKeyboard);
 
 // Whether the lines of this material draw the learner's weak letters more
 // often: only the mixed lines of the course of letters do; frequent

@@ -1,5 +1,7 @@
 #include "core/session/training_session.h"
 
+#include "core/whole_keyboard/shift_side.h"
+
 #include <stdexcept>
 
 const Text WeightsAwaitedCaption = cp1251::FromUtf8("Трудные буквы: история ещё читается, пока все поровну");
@@ -27,6 +29,14 @@ Options TrainingSession::RulesOptions() const
     rules.frequentSequences = options.material.frequentSequences;
     rules.weakLetters = weights ? &*weights : nullptr;
     return rules;
+}
+
+history::TrainingKind TrainingSession::KindOfTraining() const
+{
+    history::TrainingKind kind;
+    kind.material = MaterialBits(options.material.wholeKeyboard) |
+                    (options.otherHandShift ? history::MaterialOtherHandShift : 0);
+    return kind;
 }
 
 Steps TrainingSession::Start() { return StartTraining(EndReason::NewTraining); }
@@ -80,9 +90,13 @@ Steps TrainingSession::Key(const KeyEvent& key)
     Steps steps;
     if (weightsAwaited.valid() && TakeArrivedWeights())
         steps.push_back(BandStep());
-    if (hints.KeyJudged(key.judged, key.shift != KeyEvent::Shift::None, AskedCharacter(trainer.State())))
+    const Text asked = trainer.State().CurrentChar();
+    const ShiftsDown shifts{key.shift == KeyEvent::Shift::Left, key.shift == KeyEvent::Shift::Right};
+    const bool shiftSideWrong = !asked.empty() && ShiftSideWrong(options.otherHandShift, static_cast<unsigned char>(asked[0]),
+                                                                 key.judged, shifts);
+    if (hints.KeyJudged(key.judged, key.shift != KeyEvent::Shift::None, AskedCharacter(trainer.State()), shiftSideWrong))
         steps.push_back({.kind = Step::Kind::ShowHints, .hints = hints.Shown()});
-    Carry(trainer.FormKeyPress(key.judged, RulesOptions()), steps);
+    Carry(trainer.FormKeyPress(key.judged, RulesOptions(), shiftSideWrong), steps);
     return steps;
 }
 
@@ -186,7 +200,7 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
         case Kind::ShowRecords: step.kind = Step::Kind::ShowRecords; break;
         case Kind::JudgedKey:
             // Kept in memory only: a key never waits for anything.
-            log.Judged(effect, effect.shown.level, RulesOptions(), platform.Now());
+            log.Judged(effect, effect.shown.level, RulesOptions(), KindOfTraining(), platform.Now());
             continue;
         case Kind::RecordTraining:
             // Handed on at once: the end of a training never waits for the disk.

@@ -22,7 +22,8 @@
 
 // One judged key: the byte the rules judge and the Shift held with it.
 struct KeyEvent {
-    enum class Shift { None, Left, Right };
+    // Both: both Shifts, or Shift held without telling which.
+    enum class Shift { None, Left, Right, Both };
     unsigned char judged = 0;
     Shift shift = Shift::None;
 };
@@ -32,6 +33,7 @@ struct SessionOptions {
     bool errorCorrection = false;  // N6 "Исправление ошибок"
     bool sound = true;             // N9 "Звук"
     bool russianLayout = false;    // "ЙЦУКЕН на любой раскладке"
+    bool otherHandShift = false;   // "Shift другой рукой": the same hand's Shift makes a wrong key
     MaterialOptions material;
     bool operator==(const SessionOptions&) const = default;
 };
@@ -128,6 +130,8 @@ public:
 private:
     Steps StartTraining(EndReason ending);
     Options RulesOptions() const;
+    // What History.db keeps of the training's material besides its mode.
+    history::TrainingKind KindOfTraining() const;
     // Turns what the rules answered into the window's steps, taking the
     // history's own steps on the way.
     void Carry(const Effects& effects, Steps& steps);

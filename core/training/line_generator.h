@@ -24,6 +24,8 @@ public:
     Text MakePracticeLine(int letterCount, bool newLettersDrill, bool frequentSequences);
 
     const ::SequenceList& SequenceList() const { return sequences; }
+    // The stream of draws, for the sources that make lines of their own from it.
+    Random& Draws() const { return random; }
 
     // From the next line on, the lines that mix all letters learnt so far
     // (every line at level 1 but a drill) draw their letters by these

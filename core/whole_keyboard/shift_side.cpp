@@ -2,8 +2,6 @@
 
 #include "core/keyboard/keyboard.h"
 
-const char* const OtherHandShiftHint = "Shift нажимают другой рукой";
-
 bool ShiftSideWrong(bool otherHandShift, unsigned char asked, unsigned char typed, ShiftsDown shifts)
 {
     if (!otherHandShift || typed != asked)

@@ -19,9 +19,6 @@ struct ShiftsDown {
 // that does not tell) nothing is held against it.
 bool ShiftSideWrong(bool otherHandShift, unsigned char asked, unsigned char typed, ShiftsDown shifts);
 
-// The note below the line after such a key.
-extern const char* const OtherHandShiftHint;  // UTF-8
-
 // The two Shift keys by the events of their own keys.
 class ShiftKeys {
 public:
