@@ -29,11 +29,11 @@ std::array<LetterTally, LetterCount> ByTeachingOrder(const std::vector<LetterTal
 {
     std::array<LetterTally, LetterCount> ordered{};
     for (const LetterTally& tally : tallies) {
-        const auto at = LevelLetters.find(static_cast<char>(tally.letter), 1);
+        const auto at = LevelLetters.find(static_cast<char>(tally.expected), 1);
         if (at == Text::npos)
             continue;  // the space, a marker, a character of a frequent sequence
         LetterTally& slot = ordered[at - 1];
-        slot.letter = tally.letter;
+        slot.expected = tally.expected;
         slot.asked += std::max(0, tally.asked);
         slot.missed += std::clamp(tally.missed, 0, std::max(0, tally.asked));
         slot.medianCorrectMs = tally.medianCorrectMs;

@@ -2,6 +2,7 @@
 // the others each letter comes up, judged from the learner's recent history.
 #pragma once
 
+#include "core/history/key_tallies.h"
 #include "core/text/text.h"
 #include "core/training/line_generator.h"
 
@@ -10,12 +11,7 @@
 #include <vector>
 
 // What the history says of one letter over its most recent judgements.
-struct LetterTally {
-    unsigned char letter = 0;  // Windows-1251
-    int asked = 0;             // times it was the character to type
-    int missed = 0;            // of those, times a wrong key was pressed
-    int medianCorrectMs = -1;  // median time to a correct press, -1 with none
-};
+using LetterTally = history::KeyTally;
 
 // The judgements per letter that the weights look back on.
 constexpr int RecentAskedPerLetter = 300;

@@ -147,18 +147,6 @@ std::string WaitingPathFor(const std::string& historyPath)
     return base + "-waiting.db";
 }
 
-const char* EndReasonName(EndReason reason)
-{
-    switch (reason) {
-    case EndReason::Errors: return "errors";
-    case EndReason::NewTraining: return "new_training";
-    case EndReason::Level: return "level";
-    case EndReason::FrequentSwitch: return "frequent_switch";
-    case EndReason::Exit: return "exit";
-    }
-    return "";
-}
-
 HistoryStore::HistoryStore(const std::string& path, Access access, std::chrono::milliseconds busyTimeout)
     : path(path)
 {

@@ -35,8 +35,7 @@ constexpr int BusyTimeoutMs = 5000;
 std::string WaitingPathFor(const std::string& historyPath);
 
 using ::EndReason;
-// As stored in trainings.end_reason: errors, new_training, level, frequent_switch, exit.
-const char* EndReasonName(EndReason reason);
+using ::EndReasonName;
 
 // One judged key. Bytes are Windows-1251; Backspace is 8.
 struct Keystroke {

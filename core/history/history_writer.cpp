@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -371,13 +372,35 @@ HistoryWriter::HistoryWriter(std::string path, std::chrono::milliseconds lockWai
 
 HistoryWriter::~HistoryWriter()
 {
-    const bool idle = Flush(ExitWait);
-    std::vector<TrainingRecord> unwritten;
+    const bool idle = Finish(ExitWait);
     {
         std::lock_guard lock(shared->mutex);
         shared->stopping = true;
+        shared->changed.notify_all();
+    }
+    if (!thread.joinable())
+        return;
+    // A write stuck behind another trainer's lock is left to finish or to
+    // end with the process; it holds the state it needs itself, and its
+    // training waits in the waiting file as well.
+    if (idle)
+        thread.join();
+    else
+        thread.detach();
+}
+
+bool HistoryWriter::Finish(std::chrono::milliseconds limit)
+{
+    const bool idle = Flush(limit);
+    std::vector<TrainingRecord> unwritten;
+    {
+        std::lock_guard lock(shared->mutex);
         // Nobody is left to hear a store call's answer.
         std::erase_if(shared->queue, [](const Task& task) { return !task.training; });
+        // The oldest first: those already waiting in memory.
+        unwritten.assign(std::make_move_iterator(shared->inMemory.begin()),
+                         std::make_move_iterator(shared->inMemory.end()));
+        shared->inMemory.clear();
         if (!idle) {
             // Behind a lock or a slow disk: what is not written yet waits in
             // the waiting file for the next start. Should the write going on
@@ -388,27 +411,23 @@ HistoryWriter::~HistoryWriter()
                 unwritten.push_back(std::move(*task.training));
             shared->queue.clear();
         }
-        unwritten.insert(unwritten.end(), shared->inMemory.begin(), shared->inMemory.end());
-        shared->changed.notify_all();
     }
-    if (!unwritten.empty()) {
-        const std::size_t kept = shared->KeepWaiting(unwritten, WaitingFileWait);
-        if (kept > 0)
-            std::fprintf(stderr, "stukotei: %zu training%s wait%s in %s to be kept in %s at the next start\n", kept,
-                         kept == 1 ? "" : "s", kept == 1 ? "s" : "", shared->waitingPath.c_str(),
-                         shared->path.c_str());
-        if (kept < unwritten.size())
-            std::fprintf(stderr, "stukotei: %zu training%s not kept in %s\n", unwritten.size() - kept,
-                         unwritten.size() - kept == 1 ? " was" : "s were", shared->path.c_str());
-    }
-    if (!thread.joinable())
-        return;
-    // A write stuck behind another trainer's lock is left to finish or to
-    // end with the process; it holds the state it needs itself.
-    if (idle)
-        thread.join();
-    else
-        thread.detach();
+    if (unwritten.empty())
+        return idle;
+    const std::size_t kept = shared->KeepWaiting(unwritten, WaitingFileWait);
+    if (kept > 0)
+        std::fprintf(stderr, "stukotei: %zu training%s wait%s in %s to be kept in %s at the next start\n", kept,
+                     kept == 1 ? "" : "s", kept == 1 ? "s" : "", shared->waitingPath.c_str(), shared->path.c_str());
+    if (kept < unwritten.size())
+        std::fprintf(stderr, "stukotei: %zu training%s not kept in %s\n", unwritten.size() - kept,
+                     unwritten.size() - kept == 1 ? " was" : "s were", shared->path.c_str());
+    std::lock_guard lock(shared->mutex);
+    // Should the program go on after all, the rest still waits in memory.
+    shared->inMemory.insert(shared->inMemory.begin(), std::make_move_iterator(unwritten.begin() + kept),
+                            std::make_move_iterator(unwritten.end()));
+    shared->waitingInFile += static_cast<std::int64_t>(kept);
+    shared->Publish();
+    return idle;
 }
 
 void HistoryWriter::Queue(Task task)

@@ -44,8 +44,8 @@ public:
     // the training is put among the waiting ones.
     explicit HistoryWriter(std::string path = HistoryFileName,
                            std::chrono::milliseconds lockWait = std::chrono::milliseconds(BusyTimeoutMs));
-    // Waits for the trainings submitted, at most ExitWait; store calls not
-    // yet begun by then are dropped.
+    // Finish(ExitWait), then the thread ends (or, behind a lock, is left to
+    // end with the process).
     ~HistoryWriter();
     HistoryWriter(const HistoryWriter&) = delete;
     HistoryWriter& operator=(const HistoryWriter&) = delete;
@@ -56,6 +56,13 @@ public:
     // Waits until every training and store call submitted is done or given
     // up, at most `limit`; true when none is left.
     bool Flush(std::chrono::milliseconds limit);
+
+    // For leaving the program (the destructor does it; call it where the
+    // process ends without destructors): waits at most `limit`, then puts
+    // every training not yet written among the waiting ones in the waiting
+    // file, waiting at most WaitingFileWait for it, and drops the store
+    // calls not begun. True when the writer was idle within `limit`.
+    bool Finish(std::chrono::milliseconds limit);
 
     // Why the last training or store call could not be done; nothing when it was.
     std::optional<HistoryError> LastError() const;
@@ -69,8 +76,8 @@ public:
         std::optional<HistoryError> problem;
     };
     State CurrentState() const;
-    // Called on the writer's thread whenever the state changes; set it
-    // before the first training is submitted.
+    // Called on the writer's thread, with the writer's lock held (so it must
+    // not call the writer), whenever the state changes.
     void OnStateChange(std::function<void(const State&)> listener);
 
     // Runs `job` on the writer's thread after everything submitted before

@@ -9,11 +9,11 @@
 namespace history {
 
 struct KeyTally {
-    unsigned char expected;  // Windows-1251; 8 is the Backspace that erases an error marker
-    int asked;               // judgements counted, at most lastAskedPerKey
-    int missed;              // of them wrong
-    int medianCorrectMs;     // from the previous key, correct ones only; -1 if none
-    int timed = 0;           // the correct ones with a previous key, which the median is of
+    unsigned char expected = 0;  // Windows-1251; 8 is the Backspace that erases an error marker
+    int asked = 0;               // judgements counted, at most lastAskedPerKey
+    int missed = 0;              // of them wrong
+    int medianCorrectMs = -1;    // from the previous key, correct ones only; -1 if none
+    int timed = 0;               // the correct ones with a previous key, which the median is of
 };
 
 // Per expected character, over its most recent `lastAskedPerKey` judgements

@@ -12,7 +12,7 @@
 
 // What the session knows when it asks for a line.
 struct LineRequest {
-    // 1..16; the level's letters are the first LetterCountOfLevel(level) of
+    // 1..LevelCount; the level's letters are the first LetterCountOfLevel(level) of
     // LevelLetters (the space and the letters learnt so far).
     std::int32_t level = 1;
     // The first line of a training and of every new level drills the

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-const Text WeightsAwaitedCaption = cp1251::FromUtf8("Трудные буквы: история ещё читается, пока все поровну");
+const Text WeightsAwaitedCaption = cp1251::FromUtf8("Трудные буквы: история ещё читается, пока все буквы поровну");
 
 void Steps::push_back(const Step& step)
 {

@@ -23,7 +23,6 @@ public:
     // bounds (0)" for frequent sequences when SequenceList is empty.
     Text MakePracticeLine(int letterCount, bool newLettersDrill, bool frequentSequences);
 
-    const ::SequenceList& SequenceList() const { return sequences; }
     // The stream of draws, for the sources that make lines of their own from it.
     Random& Draws() const { return random; }
 

@@ -27,6 +27,18 @@ Effect Judged(unsigned char expected, unsigned char typed)
 static_assert(SoundFiles.size() == SoundCount,
               "data/sounds.list names one file for every SoundId");
 
+const char* EndReasonName(EndReason reason)
+{
+    switch (reason) {
+    case EndReason::Errors: return "errors";
+    case EndReason::NewTraining: return "new_training";
+    case EndReason::Level: return "level";
+    case EndReason::FrequentSwitch: return "frequent_switch";
+    case EndReason::Exit: return "exit";
+    }
+    return "";
+}
+
 const char* SoundFileName(SoundId sound)
 {
     const auto index = static_cast<std::size_t>(sound);

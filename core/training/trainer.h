@@ -59,6 +59,9 @@ enum class EndReason {
     FrequentSwitch,  // frequent sequences ticked or unticked
     Exit,            // the program was left
 };
+// Its name as the history stores it (trainings.end_reason): errors,
+// new_training, level, frequent_switch, exit.
+const char* EndReasonName(EndReason reason);
 
 // The counters of a training that ended, as they stood at its end.
 struct TrainingTotals {

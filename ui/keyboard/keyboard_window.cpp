@@ -1,7 +1,7 @@
 #include "ui/keyboard/keyboard_window.h"
 
 #include "ui/keyboard/key_pictures.h"
-#include "ui/shell/desktop_window.h"
+#include "ui/shell/docked_strip.h"
 #include "ui/shell/fonts.h"
 #include "ui/shell/qt_text.h"
 

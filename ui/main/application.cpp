@@ -7,13 +7,13 @@
 #include "ui/main/main_window.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
-#include "ui/shell/desktop_window.h"
 #include "ui/shell/error_box.h"
 #include "platform/sound/sound.h"
 #include "ui/shell/trainer_style.h"
 #include "ui/shell/window_group.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -27,6 +27,19 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// The trainer's icon in the sizes task bars and window lists show; built
+// into the program, so every window has it wherever the program runs from.
+// Outside any namespace: so must the resources be named.
+static QIcon TrainerIcon()
+{
+    // The resources of a static library are linked in only when named.
+    Q_INIT_RESOURCE(icons);
+    QIcon icon;
+    for (const char* size : {"16", "24", "32", "48", "64"})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(size)));
+    return icon;
+}
 
 namespace {
 

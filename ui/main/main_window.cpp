@@ -89,6 +89,14 @@ TForm1::TForm1(TrainerPlatform* handedIn)
     UserName = cp1251::FromUtf8("Тюлимон");
     session->ChangeUser(UserName);
     platform.WhenStorageAnswers([this] { Perform(session->StorageAnswered()); });
+    HistoryNote = new QLabel(client);
+    HistoryNote->setObjectName(QStringLiteral("HistoryNote"));
+    HistoryNote->hide();
+    platform.WhenHistoryNoteChanges([this](const Text& note) {
+        HistoryNote->setText(ToQString(note));
+        HistoryNote->setVisible(!note.empty());
+        PlaceControls();
+    });
 
     // Qt's menu bar lies inside the window: the window is the designed client
     // area plus the menu bar, and the window manager adds its frame around it.
@@ -100,7 +108,11 @@ TForm1::TForm1(TrainerPlatform* handedIn)
     move((screenWidth - DesignOuter.width()) / 2, 10);
 }
 
-TForm1::~TForm1() { platform.WhenStorageAnswers(nullptr); }
+TForm1::~TForm1()
+{
+    platform.WhenStorageAnswers(nullptr);
+    platform.WhenHistoryNoteChanges(nullptr);
+}
 
 int TForm1::OuterWidth() const { return width() + (DesignOuter.width() - DesignedClientArea.width()); }
 
@@ -127,6 +139,8 @@ void TForm1::PlaceControls()
     PlaceCounters(client->size());
     if (Hints && Hints->isVisible())
         ShowHints();
+    if (HistoryNote && HistoryNote->isVisible())
+        PlaceHistoryNote();
 }
 
 // Carries out what the session answered, one step after the other; a step
@@ -193,6 +207,8 @@ void TForm1::Repaint()
     // The line, the big letter or the end picture may have moved out of its way.
     if (Hints->isVisible())
         ShowHints();
+    if (HistoryNote->isVisible())
+        PlaceHistoryNote();
 }
 
 void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
@@ -202,6 +218,24 @@ void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
     // (the first showing, a grab) hands it here, before the gauge, a child,
     // paints itself.
     CGauge1->SetProgress(lineView->Training().errorCount);
+}
+
+// Just above the captions at the left, where the hints leave room; left of
+// a big letter or of the end picture that reaches down there.
+void TForm1::PlaceHistoryNote()
+{
+    const int bottom = Label1->y() - 3;
+    QRect place(QPoint(8, 0), QSize(client->width() - 16, 0));
+    const QRect drawn = lineView->DrawnArea();
+    HistoryNote->setWordWrap(true);
+    for (int pass = 0; pass < 2; ++pass) {
+        const int height = HistoryNote->heightForWidth(place.width());
+        place = QRect(QPoint(8, bottom - height), QSize(place.width(), height));
+        if (!place.intersects(drawn) || drawn.left() - 16 < 80)
+            break;
+        place.setWidth(drawn.left() - 16);
+    }
+    HistoryNote->setGeometry(place);
 }
 
 // The hint stands where nothing of the training is drawn: below the line
@@ -306,9 +340,8 @@ void TForm1::N4Click() { Form3->ShowModal(); }
 
 void TForm1::ShowStatistics()
 {
-    // The training that just ended is on its way to the file: a moment for it
-    // to arrive, so that the window shows it.
-    platform.WaitForHistory(WaitForEndedTrainings);
+    // The window itself waits a moment for the training that just ended,
+    // off this thread.
     platform.OpenStatistics(this, UserName);
 }
 

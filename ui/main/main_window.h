@@ -40,8 +40,10 @@ public:
     // program does; touches no window, so that it may run once the display
     // is gone.
     void KeepTrainingInProgress();
-    // Waits at most `limit` for the trainings ended so far to be in History.db.
-    bool FlushHistory(std::chrono::milliseconds limit) { return platform.WaitForHistory(limit); }
+    // Waits at most `limit` for the trainings ended so far to be in History.db,
+    // then keeps those still not written among the waiting ones (for leaving
+    // the program where no destructor runs).
+    bool FlushHistory(std::chrono::milliseconds limit) { return platform.FinishHistory(limit); }
 
     // For tests: the session behind the window, and its steps carried out
     // as if they had come from an event.
@@ -55,8 +57,13 @@ public:
 
     QTimer* Timer1 = nullptr;  // the one-second tick of the speed and score
     HintBox* Hints = nullptr;  // why keys go wrong, below the line
+    // Trainings waiting to be written into History.db, and why; hidden while none wait.
+    QLabel* HistoryNote = nullptr;
 
 public slots:
+    // The menu's commands, each named after its item (main_menu.h): a new
+    // training, the level dialog, the name asked again, the big letter
+    // switched, the records, the about box, leaving.
     void N3Click();
     void N5Click();
     void N7Click();
@@ -64,10 +71,11 @@ public slots:
     void N4Click();
     void N11Click();
     void N2Click();
-    void ShowStatistics();
-    void Timer1Timer();
+    void ShowStatistics();  // "Статистика"
+    void Timer1Timer();     // each tick of Timer1
 
 protected:
+    // The first showing asks for the name and starts the first training.
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -83,6 +91,7 @@ private:
     void PlaceControls();
     void Repaint();
     void ShowHints();
+    void PlaceHistoryNote();
     // Draws the line and hands the gauge its value (FormPaint of the design).
     void FormPaint(QPainter& painter, const QRegion& dirty);
 

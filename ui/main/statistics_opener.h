@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/text/text.h"
+#include "ui/statistics/module/statistics_entry.h"
 
 #include <string>
 
@@ -9,4 +10,5 @@ class QWidget;
 class TForm4;
 
 // Throws AppError when the module cannot be loaded.
-void OpenStatistics(QWidget* parent, const TForm4& keyboard, const std::string& historyPath, const Text& user);
+void OpenStatistics(QWidget* parent, const TForm4& keyboard, const std::string& historyPath, const Text& user,
+                    const StatisticsWrites& writes);

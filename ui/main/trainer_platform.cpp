@@ -1,6 +1,7 @@
 #include "ui/main/trainer_platform.h"
 
 #include "core/adaptive/history_tallies.h"
+#include "core/history/file_state.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/name_dialog.h"
 #include "ui/main/statistics_opener.h"
@@ -14,17 +15,36 @@
 struct DesktopPlatform::Listener {
     std::mutex mutex;
     std::function<void()> answered;
+    std::function<void(const Text&)> historyNote;
 };
 
 DesktopPlatform::DesktopPlatform()
     : writer(std::make_shared<history::HistoryWriter>()), listener(std::make_shared<Listener>())
 {
+    // The writer tells on its own thread; the window hears on its own.
+    writer->OnStateChange([listener = listener](const history::HistoryWriter::State& state) {
+        const Text note = history::WaitingNote(state.waiting, state.problem);
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application,
+                [listener, note] {
+                    std::function<void(const Text&)> changed;
+                    {
+                        std::lock_guard lock(listener->mutex);
+                        changed = listener->historyNote;
+                    }
+                    if (changed)
+                        changed(note);
+                },
+                Qt::QueuedConnection);
+    });
 }
 
 DesktopPlatform::~DesktopPlatform()
 {
     std::lock_guard lock(listener->mutex);
     listener->answered = nullptr;
+    listener->historyNote = nullptr;
 }
 
 history::Moment DesktopPlatform::Now() { return history::Moment::Now(); }
@@ -80,11 +100,35 @@ std::optional<QString> DesktopPlatform::AskName(QWidget* parent, const QString& 
 
 void DesktopPlatform::OpenStatistics(QWidget* parent, const Text& user)
 {
-    ::OpenStatistics(parent, *Form4, history::HistoryFileName, user);
+    ::OpenStatistics(parent, *Form4, history::HistoryFileName, user, StatisticsWritesOf());
+}
+
+StatisticsWrites DesktopPlatform::StatisticsWritesOf() const
+{
+    std::weak_ptr<history::HistoryWriter> written = writer;
+    StatisticsWrites writes;
+    writes.waitForWrites = [written] {
+        if (const auto writing = written.lock())
+            writing->Flush(WaitForEndedTrainings);
+    };
+    writes.waitingNote = [written] {
+        const auto writing = written.lock();
+        if (!writing)
+            return std::string();
+        const history::HistoryWriter::State state = writing->CurrentState();
+        return history::WaitingNote(state.waiting, state.problem);
+    };
+    return writes;
 }
 
 void DesktopPlatform::WhenStorageAnswers(std::function<void()> answered)
 {
     std::lock_guard lock(listener->mutex);
     listener->answered = std::move(answered);
+}
+
+void DesktopPlatform::WhenHistoryNoteChanges(std::function<void(const Text& note)> changed)
+{
+    std::lock_guard lock(listener->mutex);
+    listener->historyNote = std::move(changed);
 }

@@ -5,6 +5,7 @@
 
 #include "core/history/history_writer.h"
 #include "core/session/platform.h"
+#include "ui/statistics/module/statistics_entry.h"
 
 #include <QString>
 #include <functional>
@@ -22,6 +23,12 @@ public:
     // Called on the GUI thread whenever History.db has answered a question
     // of ReadLetterTallies.
     virtual void WhenStorageAnswers(std::function<void()> answered) = 0;
+    // Called on the GUI thread whenever the trainings waiting to be written
+    // into History.db change: the note to show, empty when none wait.
+    virtual void WhenHistoryNoteChanges(std::function<void(const Text& note)>) {}
+    // For leaving the program where no destructor runs: waits at most
+    // `limit`, then keeps what is not written among the waiting trainings.
+    virtual bool FinishHistory(std::chrono::milliseconds limit) { return WaitForHistory(limit); }
 };
 
 class DesktopPlatform : public TrainerPlatform {
@@ -40,7 +47,13 @@ public:
 
     std::optional<QString> AskName(QWidget* parent, const QString& current) override;
     void OpenStatistics(QWidget* parent, const Text& user) override;
+    // What "Статистика" asks of the writer, on its reading thread: to wait
+    // for the training just ended (opening the window waits for nothing),
+    // and what is still waiting to be written.
+    StatisticsWrites StatisticsWritesOf() const;
     void WhenStorageAnswers(std::function<void()> answered) override;
+    void WhenHistoryNoteChanges(std::function<void(const Text& note)> changed) override;
+    bool FinishHistory(std::chrono::milliseconds limit) override { return writer->Finish(limit); }
 
 private:
     struct Listener;

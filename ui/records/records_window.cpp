@@ -1,7 +1,8 @@
 #include "ui/records/records_window.h"
 
 #include "core/text/number_format.h"
-#include "ui/shell/desktop_window.h"
+#include "ui/shell/fixed_dialog.h"
+#include "ui/shell/x_window.h"
 #include "ui/shell/fonts.h"
 #include "ui/shell/qt_text.h"
 
@@ -84,7 +85,7 @@ protected:
 }  // namespace
 
 TForm3::TForm3(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, UnclosableDialogFlags)
 {
     setWindowTitle(QStringLiteral("Рекорды"));
     setFixedSize(575, 368);
@@ -141,11 +142,6 @@ void TForm3::LoadRecords()
     records.Load();
 }
 
-void TForm3::SaveRecords() const
-{
-    records.Save();
-}
-
 void TForm3::AddResult(const Text& userName, std::int32_t typedCount, std::int32_t elapsedSeconds)
 {
     records.AddResult(userName, typedCount, elapsedSeconds);
@@ -183,10 +179,7 @@ void TForm3::FormShow()
 void TForm3::setVisible(bool visible)
 {
     if (visible && !positioned) {
-        // Qt would offer the window manager every function of a window
-        // without a close box.
-        winId();
-        OfferOnlyMoveAndClose(this, false);
+        GiveFixedFrame(this, false);
         // Centred the first time by its outer size, frame included;
         // afterwards wherever the user dragged it. The frame is known only
         // once the window manager has framed the window: until then the

@@ -22,7 +22,6 @@ public:
     void AddResult(const Text& userName, std::int32_t typedCount, std::int32_t elapsedSeconds);
 
     void LoadRecords();
-    void SaveRecords() const;
 
     // Rebuilds the ten rows from the table and selects the last placed entry.
     void FillRecordList();

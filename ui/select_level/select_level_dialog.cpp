@@ -1,7 +1,7 @@
 #include "ui/select_level/select_level_dialog.h"
 
 #include "core/line_source/levels.h"
-#include "ui/shell/desktop_window.h"
+#include "ui/shell/fixed_dialog.h"
 #include "ui/shell/fonts.h"
 #include "ui/shell/qt_text.h"
 
@@ -106,8 +106,7 @@ private:
 }  // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, FixedDialogFlags)
 {
     setWindowTitle(QStringLiteral("Выберете уровень"));
     setFixedSize(461, 173);
@@ -146,10 +145,8 @@ TForm2::TForm2(QWidget* parent)
 
 void TForm2::setVisible(bool visible)
 {
-    if (visible && !testAttribute(Qt::WA_WState_Created)) {
-        winId();
-        OfferOnlyMoveAndClose(this, true);
-    }
+    if (visible && !testAttribute(Qt::WA_WState_Created))
+        GiveFixedFrame(this, true);
     if (!visible)
         lastFocus = focusWidget();
     QDialog::setVisible(visible);

@@ -1,6 +1,6 @@
 #include "ui/shell/fixed_dialog.h"
 
-#include "ui/shell/desktop_window.h"
+#include "ui/shell/x_window.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -8,10 +8,38 @@
 #include <QLayout>
 #include <QPushButton>
 
+namespace {
+
+// The motif hints, the only way to offer a window manager fewer functions.
+struct MotifHints {
+    std::uint32_t flags, functions, decorations;
+    std::int32_t inputMode;
+    std::uint32_t status;
+};
+constexpr std::uint32_t MwmHintsFunctions = 1, MwmHintsDecorations = 2;
+constexpr std::uint32_t MwmFuncMove = 4, MwmFuncClose = 32;
+constexpr std::uint32_t MwmDecorBorder = 2, MwmDecorTitle = 8, MwmDecorMenu = 16;
+
+// Qt offers every function when a window asks for no close box, so the
+// hints are written here.
+void OfferOnlyMoveAndClose(QWidget* window, bool closable)
+{
+    xcb_connection_t* c = XConnection();
+    if (!c)
+        return;
+    const MotifHints hints{MwmHintsFunctions | MwmHintsDecorations, MwmFuncMove | (closable ? MwmFuncClose : 0u),
+                           MwmDecorBorder | MwmDecorTitle | (closable ? MwmDecorMenu : 0u), 0, 0};
+    const xcb_atom_t motif = Atom(c, AtomName::MotifWmHints);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
+                        &hints);
+    xcb_flush(c);
+}
+
+}  // namespace
+
 void GiveFixedFrame(QDialog* dialog, bool closable)
 {
-    dialog->setWindowFlags(closable ? FixedDialogFlags
-                                    : FixedDialogFlags & ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
+    dialog->setWindowFlags(closable ? FixedDialogFlags : UnclosableDialogFlags);
     // The hints go onto the native window, which is made for them now.
     dialog->winId();
     OfferOnlyMoveAndClose(dialog, closable);

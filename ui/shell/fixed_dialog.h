@@ -8,12 +8,18 @@ class QDialog;
 
 inline constexpr Qt::WindowFlags FixedDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+// The same without the close box.
+inline constexpr Qt::WindowFlags UnclosableDialogFlags =
+    FixedDialogFlags & ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 // A modal window whose contents gain from more room: it may be resized and
 // maximised, but like every dialog never minimised.
 inline constexpr Qt::WindowFlags ResizableDialogFlags = FixedDialogFlags | Qt::WindowMaximizeButtonHint;
 
 // The frame of a fixed dialog, with or without a close box, told to the
-// window manager too; call before the dialog is first shown.
+// window manager too (which needs the dialog's X window, made now); call
+// before the dialog is first shown. A dialog made at the start gives itself
+// the frame when it is first shown, so that the start waits for no window
+// it does not show.
 void GiveFixedFrame(QDialog* dialog, bool closable);
 
 // A dialog built from a layout, in that frame and of the layout's size.

@@ -1,6 +1,14 @@
 #include "ui/shell/window_group.h"
 
-#include "ui/shell/desktop_window.h"
+#include "ui/shell/x_window.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <xcb/xinput.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include <QApplication>
 #include <QEvent>
@@ -10,6 +18,109 @@
 namespace {
 
 bool IsMinimised(const QWidget* window) { return window->windowState() & Qt::WindowMinimized; }
+
+// Qt takes the mouse through the X Input extension (version 2) where the
+// server has it, else through the core events; both are watched.
+class PressWatcher : public QObject, public QAbstractNativeEventFilter {
+public:
+    PressWatcher(xcb_connection_t* c, QWidget* window, QObject* context, std::function<void()> pressed)
+        : QObject(context), window(window), pressed(std::move(pressed))
+    {
+        // Asked now, read at the first event of an extension: the start does
+        // not wait for the answer.
+        constexpr char name[] = "XInputExtension";
+        inputExtensionAsked = xcb_query_extension(c, sizeof name - 1, name);
+        xcb_flush(c);
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~PressWatcher() override
+    {
+        qGuiApp->removeNativeEventFilter(this);
+        if (xcb_connection_t* c = XConnection(); c && inputExtensionAsked)
+            xcb_discard_reply(c, inputExtensionAsked->sequence);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || !window || !window->testAttribute(Qt::WA_WState_Created))
+            return false;
+        // One click may come once for each device it went through.
+        if (!queued && PressedOn(static_cast<const xcb_generic_event_t*>(message)) == window->winId()) {
+            queued = true;
+            QTimer::singleShot(0, this, [this] {
+                queued = false;
+                pressed();
+            });
+        }
+        return false;
+    }
+
+private:
+    // The window a button went down on, or none.
+    xcb_window_t PressedOn(const xcb_generic_event_t* event)
+    {
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_BUTTON_PRESS)
+            return reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
+        if (type != XCB_GE_GENERIC || InputExtension() < 0)
+            return XCB_WINDOW_NONE;
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (generic->extension != inputExtension || generic->event_type != XCB_INPUT_BUTTON_PRESS)
+            return XCB_WINDOW_NONE;
+        return reinterpret_cast<const xcb_input_button_press_event_t*>(event)->event;
+    }
+
+    // The major opcode of the X Input extension, or -1 without it.
+    int InputExtension()
+    {
+        if (inputExtensionAsked) {
+            xcb_connection_t* c = XConnection();
+            xcb_query_extension_reply_t* reply =
+                c ? xcb_query_extension_reply(c, *std::exchange(inputExtensionAsked, std::nullopt), nullptr) : nullptr;
+            if (reply && reply->present)
+                inputExtension = reply->major_opcode;
+            std::free(reply);
+        }
+        return inputExtension;
+    }
+
+    QPointer<QWidget> window;
+    std::function<void()> pressed;
+    std::optional<xcb_query_extension_cookie_t> inputExtensionAsked;
+    int inputExtension = -1;
+    bool queued = false;
+};
+
+// Without X (offscreen) the clicks Qt delivers are all there are.
+class PressFilter : public QObject {
+public:
+    PressFilter(QWidget* window, QObject* context, std::function<void()> pressed)
+        : QObject(context), pressed(std::move(pressed))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            QTimer::singleShot(0, this, pressed);
+        return false;
+    }
+
+private:
+    std::function<void()> pressed;
+};
+
+// Calls `pressed` (through the event loop) whenever a mouse button goes down
+// on `window`, also while a modal dialog keeps Qt from delivering the click
+// to it, for as long as `context` lives.
+void OnButtonPress(QWidget* window, QObject* context, std::function<void()> pressed)
+{
+    if (xcb_connection_t* c = XConnection())
+        new PressWatcher(c, window, context, std::move(pressed));
+    else
+        new PressFilter(window, context, std::move(pressed));
+}
 
 }  // namespace
 

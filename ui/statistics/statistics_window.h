@@ -31,7 +31,7 @@ public:
     // then shows it or says in one sentence why it cannot. `now` is the
     // instant the periods count back from.
     TStatisticsWindow(const TForm4& keyboard, const std::string& historyPath, const Text& user,
-                      std::int64_t nowUnix, QWidget* parent = nullptr);
+                      std::int64_t nowUnix, QWidget* parent = nullptr, StatisticsWrites writes = {});
     ~TStatisticsWindow() override;
 
     // The save dialog's answer (empty: cancelled); unset, the real dialog.
@@ -56,6 +56,9 @@ public:
     static QString Explain(history::HistoryError::Problem problem);
 
     QLabel* MessageLabel = nullptr;  // the sentence shown instead of the statistics
+    // What keeps trainings from the file: waiting ones, a file that may only
+    // be read, a full disk; hidden when nothing does.
+    QLabel* FileNote = nullptr;
     QComboBox* PeriodBox = nullptr;
     QPushButton* SaveButton = nullptr;
     QChartView* Chart = nullptr;
@@ -75,12 +78,14 @@ private:
     // `statisticsToCome`: the window keeps the statistics' size meanwhile.
     void ShowMessage(const QString& sentence, bool statisticsToCome = false);
     void PlaceAboveStrip();
+    void ShowFileNote();
     void KeepTextsWhole();
 
     const TForm4& keyboard;
     std::string path;
     Text user;
     std::int64_t nowUnix;
+    StatisticsWrites writes;
     std::unique_ptr<StatisticsReader> reader;
     bool reading = false;
     bool lowChart = false;  // drawn low, for a low screen

@@ -30,18 +30,6 @@ std::string KeyName(unsigned char key)
     }
 }
 
-const char* ReasonName(EndReason reason)
-{
-    switch (reason) {
-    case EndReason::Errors: return "errors";
-    case EndReason::NewTraining: return "new_training";
-    case EndReason::Level: return "level";
-    case EndReason::FrequentSwitch: return "frequent_switch";
-    case EndReason::Exit: return "exit";
-    }
-    return "?";
-}
-
 // Writes a line with its cursor as the rows below read: "аб[в]г" has the
 // cursor on в, "абв[]" past the end.
 std::string Show(const TrainingState& state)
@@ -94,7 +82,7 @@ std::string Trace(const Effects& effects)
             step = "Judged " + KeyName(effect.expected) + " as " + KeyName(effect.typed) + (effect.correct ? "" : " wrong");
             break;
         case Effect::Kind::RecordTraining:
-            step = std::string("Record ") + ReasonName(effect.reason) + " " + std::to_string(effect.totals.elapsedSeconds) +
+            step = std::string("Record ") + EndReasonName(effect.reason) + " " + std::to_string(effect.totals.elapsedSeconds) +
                    "s " + std::to_string(effect.totals.typedCount) + "/" + std::to_string(effect.totals.errorCount);
             break;
         }

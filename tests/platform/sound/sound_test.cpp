@@ -2,6 +2,12 @@
 
 #include "support/temp_dir.h"
 
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,8 +51,8 @@ private:
 
 void CopySounds(const WorkingDirectory& dir)
 {
-    for (SoundId sound : {SoundId::MsgType, SoundId::MsgBack, SoundId::MsgBell, SoundId::Message, SoundId::Auth})
-        dir.CopyShipped(SoundFileName(sound));
+    for (std::size_t sound = 0; sound < SoundCount; ++sound)
+        dir.CopyShipped(SoundFileName(static_cast<SoundId>(sound)));
 }
 
 // Length of a shipped sound, from its header (mono 16-bit PCM).
@@ -172,6 +178,55 @@ int PeakBetween(const std::vector<std::int16_t>& samples, long long fromMs, long
     return peak;
 }
 
+// A sine of `amplitude` in the play format.
+std::vector<std::int16_t> Tone(int ms, int amplitude, int hz)
+{
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(ms) * kCaptureRate / 1000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * double(i) / kCaptureRate)));
+    return samples;
+}
+
+void WriteWav(const std::string& file, const std::vector<std::int16_t>& samples)
+{
+    const auto put32 = [](std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto put16 = [](std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::ofstream out(file, std::ios::binary);
+    out.write("RIFF", 4);
+    put32(out, 36 + bytes);
+    out.write("WAVEfmt ", 8);
+    put32(out, 16);
+    put16(out, 1);  // PCM
+    put16(out, 1);  // mono
+    put32(out, kCaptureRate);
+    put32(out, kCaptureRate * 2);
+    put16(out, 2);
+    put16(out, 16);
+    out.write("data", 4);
+    put32(out, bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+}
+
+// The cut script's sounds, told apart in what was played: a loud first
+// sound longer than the whole script, cut by a quiet click.
+const std::vector<std::int16_t> kCutFirst = Tone(3000, 16000, 440);
+const std::vector<std::int16_t> kCutClick = Tone(150, 4000, 880);
+constexpr int kLouderThanTheClick = 8000;
+
+void WriteCutSounds(const std::string& folder)
+{
+    WriteWav(folder + '/' + SoundFileName(SoundId::Auth), kCutFirst);
+    WriteWav(folder + '/' + SoundFileName(SoundId::MsgType), kCutClick);
+}
+
+// Where `part` stands in `samples`, exactly, or nothing.
+std::optional<std::size_t> Find(const std::vector<std::int16_t>& samples, const std::vector<std::int16_t>& part)
+{
+    const auto at = std::search(samples.begin(), samples.end(), part.begin(), part.end());
+    return at == samples.end() ? std::nullopt : std::optional<std::size_t>(at - samples.begin());
+}
+
 struct Script {
     int exitCode = -1;
     std::string output;  // what the script printed
@@ -202,10 +257,12 @@ void ReadPlayed(const QString& file, Script& result)
 // Runs the sound script helper with SDL's `driver` in a working directory
 // with the shipped sounds, and reads back what it played.
 Script RunScript(const char* script, const char* driver, const QString& diskFile = QStringLiteral("played.raw"),
-    const char* alsaConfig = nullptr)
+    const char* alsaConfig = nullptr, const std::function<void(const std::string&)>& prepare = {})
 {
     WorkingDirectory dir;
     CopySounds(dir);
+    if (prepare)
+        prepare(dir.Path());
     const QString path = QString::fromStdString(dir.Path());
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -239,20 +296,30 @@ Script RunScript(const char* script, const char* driver, const QString& diskFile
 
 }  // namespace
 
+// SDL's disk driver writes the samples as they were played: the first sound
+// from its start up to the cut, then the click whole, then silence.
 TEST(Sound, StartingASoundCutsTheOneStillPlaying)
 {
-    const Script played = RunScript("cut", "disk");
+    const Script played = RunScript("cut", "disk", QStringLiteral("played.raw"), nullptr, WriteCutSounds);
     ASSERT_EQ(played.exitCode, 0) << played.errors;
     ASSERT_GE(played.onsetMs, 0) << "nothing was played";
-    // The script sleeps 300 ms between the two sounds; the disk driver
-    // never runs ahead of the clock, so Auth had at most that long.
-    const long long heard = played.lastSoundMs - played.onsetMs;
     EXPECT_GT(PeakBetween(played.samples, played.onsetMs, played.onsetMs + 100), 3000)
         << "the first sound must go on while the caller does other things";
-    EXPECT_LT(heard, 300 + ShippedLength(SoundId::MsgType).count() + 50)
-        << "the first sound was still playing after the second started";
-    EXPECT_LT(heard, ShippedLength(SoundId::Auth).count() - 200);
-    std::cout << "last sound " << heard << " ms after the onset, " << MsOfSample(played.samples.size()) << " ms played\n";
+    const std::vector<std::int16_t> firstStart(kCutFirst.begin(), kCutFirst.begin() + 100);
+    const std::optional<std::size_t> first = Find(played.samples, firstStart);
+    const std::optional<std::size_t> click = Find(played.samples, kCutClick);
+    ASSERT_TRUE(first && click) << "the first sound and the click were not both played";
+    ASSERT_LT(*first, *click);
+    const std::size_t firstPlayed = *click - *first;
+    ASSERT_LT(firstPlayed, kCutFirst.size()) << "the first sound played to its end";
+    EXPECT_TRUE(std::equal(kCutFirst.begin(), kCutFirst.begin() + static_cast<std::ptrdiff_t>(firstPlayed),
+        played.samples.begin() + static_cast<std::ptrdiff_t>(*first)))
+        << "the first sound did not play unbroken up to the click";
+    const auto after = played.samples.begin() + static_cast<std::ptrdiff_t>(*click + kCutClick.size());
+    EXPECT_TRUE(std::all_of(after, played.samples.end(), [](std::int16_t s) { return s == 0; }))
+        << "something of the first sound followed the click";
+    std::cout << "cut after " << MsOfSample(firstPlayed) << " ms, " << MsOfSample(played.samples.size())
+              << " ms played\n";
 }
 
 TEST(Sound, PlayToEndReturnsOnlyAfterTheWholeSound)
@@ -431,16 +498,28 @@ TEST(Sound, ASoundServerIsPlayedToWithoutSdl)
     if (!server.Start())
         GTEST_SKIP() << "no PulseAudio server could be started here";
 
+    // The server resamples what it mixes, so the sounds are told apart by
+    // their loudness: nothing as loud as the first sound may follow the
+    // first stretch of the click alone.
+    WriteCutSounds(dir.Path());
     const Script cut = RunOnServer("cut", server, folder);
+    CopySounds(dir);
     EXPECT_EQ(cut.exitCode, 0) << cut.errors;
     EXPECT_EQ(cut.output, "SDL loaded: no\n");
     EXPECT_EQ(cut.errors, "");
     ASSERT_GE(cut.onsetMs, 0) << "nothing was heard";
     EXPECT_GT(PeakBetween(cut.samples, cut.onsetMs, cut.onsetMs + 100), 3000);
-    const long long cutHeard = cut.lastSoundMs - cut.onsetMs;
-    EXPECT_LT(cutHeard, 300 + ShippedLength(SoundId::MsgType).count() + 50)
-        << "the first sound was still playing after the second started";
-    EXPECT_GT(cutHeard, 300 - 50) << "the first sound was cut short before the second";
+    long long clickAloneMs = -1;
+    for (long long ms = cut.onsetMs; ms + 10 <= MsOfSample(cut.samples.size()) && clickAloneMs < 0; ms += 5) {
+        const int peak = PeakBetween(cut.samples, ms, ms + 10);
+        if (peak > 2000 && peak < kLouderThanTheClick)
+            clickAloneMs = ms;
+    }
+    ASSERT_GE(clickAloneMs, 0) << "the click was never heard alone";
+    EXPECT_LT(PeakBetween(cut.samples, clickAloneMs, MsOfSample(cut.samples.size())), kLouderThanTheClick)
+        << "the first sound was still playing after the click started";
+    EXPECT_GE(PeakBetween(cut.samples, cut.onsetMs, clickAloneMs), kLouderThanTheClick)
+        << "the first sound was not heard before the click";
 
     const Script toEnd = RunOnServer("to-end", server, folder);
     EXPECT_EQ(toEnd.exitCode, 0) << toEnd.errors;

@@ -5,9 +5,12 @@
 #include "core/history/history_store.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QDialog>
 #include <QSlider>
 #include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -122,11 +125,15 @@ TEST_F(MainWindowHistoryTest, TheFortiethErrorKeepsTheTrainingOnceWithTheRecordT
     EXPECT_EQ(numbers.Int(1), 120);
 }
 
-// The training that just ended is in the file by the time the window reads it.
+// The training that just ended is in the file by the time the window,
+// waiting as it is told to before it reads, reads it.
 TEST_F(MainWindowHistoryTest, StatisticsOpenWithTheTrainingThatJustEnded)
 {
     std::string seen;
-    platform.openStatistics = [&] { seen = History(); };
+    platform.openStatistics = [&] {
+        platform.StatisticsWritesOf().waitForWrites();
+        seen = History();
+    };
     TypeAKeyWrongAndTwoRight();
     Form1->N3->trigger();
     Form1->StatisticsCommand->trigger();
@@ -144,6 +151,20 @@ TEST_F(MainWindowHistoryTest, AHistoryThatCannotBeWrittenLeavesTheTrainingAndThe
     EXPECT_EQ(State().TypedCount, 2);
     EXPECT_EQ(dir.Read(history::HistoryFileName), "somebody's notes");
     EXPECT_EQ(dir.Read("Records.dat"), records);
+
+    // The window says that the training waits, and why, until it is written.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Form1->HistoryNote->isVisible());
+    EXPECT_EQ(Form1->HistoryNote->text(), QStringLiteral("1 тренировка ждёт записи в History.db: это не база "
+                                                         "данных или база другой программы"));
+    EXPECT_TRUE(Form1->ClientArea()->rect().contains(Form1->HistoryNote->geometry()));
+    std::filesystem::remove(history::HistoryFileName);
+    Form1->N3->trigger();
+    ASSERT_TRUE(platform.WaitForHistory(10s));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form1->HistoryNote->isVisible());
+    EXPECT_EQ(History(), "new_training 2/1 2s level 1-1 Тюлимон letters: аа0 оы250! оо250\n"
+                         "new_training 2/1 2s level 1-1 Тюлимон letters: аа0 оы250! оо250\n");
 }
 
 }  // namespace

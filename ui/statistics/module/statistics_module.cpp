@@ -4,9 +4,10 @@
 #include <QDateTime>
 
 extern "C" Q_DECL_EXPORT int StukoteiShowStatistics(QWidget* parent, const TForm4* keyboard, const char* historyPath,
-                                                    const char* user)
+                                                    const char* user, const StatisticsWrites* writes)
 {
-    TStatisticsWindow window(*keyboard, historyPath, user, QDateTime::currentSecsSinceEpoch(), parent);
+    TStatisticsWindow window(*keyboard, historyPath, user, QDateTime::currentSecsSinceEpoch(), parent,
+                             writes ? *writes : StatisticsWrites{});
     return window.exec();
 }
 
