@@ -1,5 +1,6 @@
 #include "core/session/training_session.h"
 
+#include "core/text/app_error.h"
 #include "core/whole_keyboard/shift_side.h"
 
 #include <stdexcept>
@@ -14,7 +15,7 @@ void Steps::push_back(const Step& step)
 }
 
 TrainingSession::TrainingSession(TrainingPlatform& platform, SequenceList sequences, std::uint32_t seed)
-    : platform(platform), generator(random, std::move(sequences)), materials{generator},
+    : platform(platform), generator(random, std::move(sequences)), materials{generator, random},
       source(MakeLineSource(options.material, materials)), trainer(*source)
 {
     random.SeedRandom(seed);
@@ -31,15 +32,56 @@ Options TrainingSession::RulesOptions() const
     return rules;
 }
 
+Steps TrainingSession::Start()
+{
+    LeaveText();
+    return StartTraining(EndReason::NewTraining);
+}
+
+Steps TrainingSession::StartText(const TextChoice& choice)
+{
+    auto chosen = std::make_unique<TextLineSource>(choice.text, choice.position);
+    chosen->TypeYoAsYe(options.yoAsYe);
+    text = chosen.get();
+    textId = choice.id;
+    textTitle = choice.title;
+    trainer.UseSource(*chosen);
+    source = std::move(chosen);
+    return StartTraining(EndReason::NewTraining);
+}
+
+std::optional<std::size_t> TrainingSession::TextPosition() const
+{
+    if (!text)
+        return std::nullopt;
+    return text->Position();
+}
+
+void TrainingSession::LeaveText()
+{
+    if (!text)
+        return;
+    std::unique_ptr<LineSource> course = MakeLineSource(options.material, materials);
+    trainer.UseSource(*course);
+    source = std::move(course);
+    text = nullptr;
+}
+
 history::TrainingKind TrainingSession::KindOfTraining() const
 {
     history::TrainingKind kind;
     kind.material = MaterialBits(options.material.wholeKeyboard) |
                     (options.otherHandShift ? history::MaterialOtherHandShift : 0);
+    if (options.material.words)
+        kind.material |= history::MaterialWords;
+    if (UsesWords(options.material))
+        kind.mode = history::TrainingMode::Words;
+    if (text) {
+        kind.mode = history::TrainingMode::Text;
+        kind.textId = textId;
+    }
     return kind;
 }
-
-Steps TrainingSession::Start() { return StartTraining(EndReason::NewTraining); }
 
 Steps TrainingSession::StartTraining(EndReason ending)
 {
@@ -58,6 +100,7 @@ Steps TrainingSession::ChooseLevel(std::int32_t level)
 {
     weights.reset();
     weightsAwaited = {};
+    LeaveText();
     Steps steps;
     Carry(trainer.ChooseLevel(level, RulesOptions()), steps);
     AskForWeights();
@@ -67,7 +110,16 @@ Steps TrainingSession::ChooseLevel(std::int32_t level)
 
 Steps TrainingSession::ChangeOptions(const SessionOptions& next)
 {
+    if (UsesWords(next.material) && !materials.words) {
+        auto read = WordList::FromFile(WordListFileName);
+        if (!read || read->empty())
+            throw AppError::CannotOpen(WordListFileName);
+        words = std::move(*read);
+        materials.words = &words;
+    }
     const SessionOptions before = std::exchange(options, next);
+    if (text)
+        text->TypeYoAsYe(next.yoAsYe);
     Steps steps;
     if (next.russianLayout && !before.russianLayout && hints.RussianLayoutEmulated())
         steps.push_back({.kind = Step::Kind::ShowHints, .hints = hints.Shown()});
@@ -76,6 +128,7 @@ Steps TrainingSession::ChangeOptions(const SessionOptions& next)
     std::unique_ptr<LineSource> chosen = MakeLineSource(next.material, materials);
     trainer.UseSource(*chosen);
     source = std::move(chosen);
+    text = nullptr;
     const EndReason ending = next.material.frequentSequences != before.material.frequentSequences
                                  ? EndReason::FrequentSwitch
                                  : EndReason::NewTraining;
@@ -132,7 +185,7 @@ Steps TrainingSession::ShowAll() const
 
 void TrainingSession::AskForWeights()
 {
-    if (!DrillsWeakLetters(options.material))
+    if (text || !DrillsWeakLetters(options.material))
         return;
     weightsAwaited = platform.ReadLetterTallies(user);
     TakeArrivedWeights();
@@ -155,7 +208,7 @@ bool TrainingSession::TakeArrivedWeights()
 
 Text TrainingSession::BandCaption() const
 {
-    if (!DrillsWeakLetters(options.material))
+    if (text || !DrillsWeakLetters(options.material))
         return source->Caption();
     if (weightsAwaited.valid())
         return WeightsAwaitedCaption;
@@ -177,6 +230,7 @@ Step TrainingSession::LineStep(const StepState& at, bool replaced) const
 void TrainingSession::Carry(const Effects& effects, Steps& steps)
 {
     using Kind = Effect::Kind;
+    bool textEnded = false;
     for (const Effect& effect : effects) {
         Step step{.at = effect.shown};
         switch (effect.kind) {
@@ -206,8 +260,13 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
             // Handed on at once: the end of a training never waits for the disk.
             if (auto training = log.Finish(effect, user, platform.Now()))
                 platform.KeepTraining(std::move(*training));
+            if (effect.reason == EndReason::TextEnd)
+                textEnded = true;
             continue;
         case Kind::NextLine:
+            // A line of a text typed to its end: the place to go on from.
+            if (text && textId)
+                platform.KeepTextPosition(*textId, static_cast<std::int64_t>(text->Position()));
             // The level may have risen, and weights may have come.
             if (BandCaption() == band)
                 continue;
@@ -220,5 +279,9 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
             break;
         }
         steps.push_back(step);
+    }
+    if (textEnded) {
+        message = cp1251::FromUtf8("Текст «") + textTitle + cp1251::FromUtf8("» напечатан до конца.");
+        steps.push_back({.kind = Step::Kind::ShowMessage, .text = message});
     }
 }

@@ -40,8 +40,12 @@ void MainMenu::CreateMenu(QMainWindow* window)
     DigitsOption = option("DigitsOption", QStringLiteral("Цифры"), false);
     MarksOption = option("MarksOption", QStringLiteral("Знаки препинания"), false);
     OtherHandShiftOption = option("OtherHandShiftOption", QStringLiteral("Shift другой рукой"), false);
+    WordsOption = option("WordsOption", QStringLiteral("Слова"), false);
     N4 = command("N4", QStringLiteral("Рекорды"));
     StatisticsCommand = command("StatisticsCommand", QStringLiteral("Статистика"));
+    OpenTextCommand = command("OpenTextCommand", QStringLiteral("Открыть текст…"));
+    PasteTextCommand = command("PasteTextCommand", QStringLiteral("Вставить текст"));
+    YoAsYeOption = option("YoAsYeOption", QStringLiteral("Ё можно печатать как Е"), true);
     N11 = command("N11", QStringLiteral("О программе..."));
     N2 = command("N2", QStringLiteral("Выход"));
 
@@ -54,10 +58,17 @@ void MainMenu::CreateMenu(QMainWindow* window)
     wholeKeyboard->addActions({YoOption, CapitalsOption, DigitsOption, MarksOption, OtherHandShiftOption});
     WholeKeyboardMenu = wholeKeyboard->menuAction();
     WholeKeyboardMenu->setObjectName(QStringLiteral("WholeKeyboardMenu"));
+    settings->addAction(WordsOption);
     N1 = settings->menuAction();
     N1->setObjectName(QStringLiteral("N1"));
     bar->addAction(N4);
     bar->addAction(StatisticsCommand);
+    TextsMenu = bar->addMenu(QStringLiteral("Тексты"));
+    TextsMenu->menuAction()->setObjectName(QStringLiteral("TextsMenu"));
+    TextsMenu->addActions({OpenTextCommand, PasteTextCommand});
+    TextsMenu->addSeparator();
+    TextsListEnd = TextsMenu->addSeparator();
+    TextsMenu->addAction(YoAsYeOption);
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));
     help->addAction(N11);
     N10 = help->menuAction();
@@ -77,6 +88,8 @@ SessionOptions MainMenu::TickedOptions() const
     options.material.wholeKeyboard = {YoOption->isChecked(), CapitalsOption->isChecked(), DigitsOption->isChecked(),
                                       MarksOption->isChecked()};
     options.otherHandShift = OtherHandShiftOption->isChecked();
+    options.material.words = WordsOption->isChecked();
+    options.yoAsYe = YoAsYeOption->isChecked();
     return options;
 }
 
