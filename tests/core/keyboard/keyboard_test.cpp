@@ -18,7 +18,7 @@ struct Lit {
     int index;
 };
 
-const KeyStates kInitial{};
+const KeyStates Initial{};
 
 // Every key is at its zone colour, except `lit`, which shows the bright form.
 void ExpectOnlyLit(const KeyStates& states, std::optional<Lit> lit)
@@ -29,20 +29,20 @@ void ExpectOnlyLit(const KeyStates& states, std::optional<Lit> lit)
             EXPECT_EQ(actual[i], initial[i] + (isLit ? 2 : 0)) << "row " << row << " key " << i;
         }
     };
-    check(Upper, states.UpperRowStates, kInitial.UpperRowStates);
-    check(Home, states.HomeRowStates, kInitial.HomeRowStates);
-    check(Lower, states.LowerRowStates, kInitial.LowerRowStates);
+    check(Upper, states.UpperRowStates, Initial.UpperRowStates);
+    check(Home, states.HomeRowStates, Initial.HomeRowStates);
+    check(Lower, states.LowerRowStates, Initial.LowerRowStates);
     // The rest of the keyboard lights only for the whole keyboard.
-    check(Number, states.NumberRowStates, kInitial.NumberRowStates);
+    check(Number, states.NumberRowStates, Initial.NumberRowStates);
     EXPECT_EQ(states.LeftShiftState, Zone1Key);
     EXPECT_EQ(states.RightShiftState, Zone2Key);
 }
 
 TEST(HighlightKey, NoKeyIsLitBeforeTheFirstCall)
 {
-    for (int s : kInitial.UpperRowStates) EXPECT_LE(s, 2);
-    for (int s : kInitial.HomeRowStates) EXPECT_LE(s, 2);
-    for (int s : kInitial.LowerRowStates) EXPECT_LE(s, 2);
+    for (int s : Initial.UpperRowStates) EXPECT_LE(s, 2);
+    for (int s : Initial.HomeRowStates) EXPECT_LE(s, 2);
+    for (int s : Initial.LowerRowStates) EXPECT_LE(s, 2);
 }
 
 struct Case {
@@ -133,10 +133,10 @@ TEST_P(WholeKeyboardHighlight, LightsTheKeyAndTheOtherHandsShift)
             EXPECT_EQ(actual[i], initial[i] + (isLit ? 2 : 0)) << "row " << row << " key " << i;
         }
     };
-    check(Upper, states.UpperRowStates, kInitial.UpperRowStates);
-    check(Home, states.HomeRowStates, kInitial.HomeRowStates);
-    check(Lower, states.LowerRowStates, kInitial.LowerRowStates);
-    check(Number, states.NumberRowStates, kInitial.NumberRowStates);
+    check(Upper, states.UpperRowStates, Initial.UpperRowStates);
+    check(Home, states.HomeRowStates, Initial.HomeRowStates);
+    check(Lower, states.LowerRowStates, Initial.LowerRowStates);
+    check(Number, states.NumberRowStates, Initial.NumberRowStates);
     EXPECT_EQ(states.LeftShiftState, c.shift == ShiftLit::Left ? LitZone1Key : Zone1Key);
     EXPECT_EQ(states.RightShiftState, c.shift == ShiftLit::Right ? LitZone2Key : Zone2Key);
     // The layout draws what the states say.
@@ -229,7 +229,7 @@ TEST(KeyboardLayout, RowsAreGaplessAndEndWhereTheEnterKeyNeedsThem)
 {
     // For each row: the keys from left to right must touch, first to last.
     std::map<int, std::vector<KeyPlace>> rows;
-    for (const KeyPlace& k : KeyboardLayout(kInitial))
+    for (const KeyPlace& k : KeyboardLayout(Initial))
         if (k.picture != Picture::Enter)
             rows[k.y].push_back(k);
     ASSERT_EQ(rows.size(), 5u);

@@ -96,38 +96,38 @@ TEST_P(ShiftRule, JudgesTheSameHandsShiftWrongOnlyWithTheOption)
     EXPECT_EQ(ShiftSideWrong(c.option, asked, typed, keys.Down()), c.wrong);
 }
 
-const std::vector<KeyEvent> kLeft{{KeyEvent::Press, L}};
-const std::vector<KeyEvent> kRight{{KeyEvent::Press, R}};
-const std::vector<KeyEvent> kBoth{{KeyEvent::Press, L}, {KeyEvent::Press, R}};
-const std::vector<KeyEvent> kLeftThenRight{{KeyEvent::Press, L}, {KeyEvent::Release, L}, {KeyEvent::Press, R}};
+const std::vector<KeyEvent> LeftShift{{KeyEvent::Press, L}};
+const std::vector<KeyEvent> RightShift{{KeyEvent::Press, R}};
+const std::vector<KeyEvent> BothShifts{{KeyEvent::Press, L}, {KeyEvent::Press, R}};
+const std::vector<KeyEvent> LeftThenRightShift{{KeyEvent::Press, L}, {KeyEvent::Release, L}, {KeyEvent::Press, R}};
 
 INSTANTIATE_TEST_SUITE_P(
     ShiftKeys, ShiftRule,
     testing::Values(
         // А is the left hand's, О the right's.
-        RuleCase{"LeftHandCapitalWithLeftShift", true, kLeft, "А", "А", true},
-        RuleCase{"LeftHandCapitalWithRightShift", true, kRight, "А", "А", false},
-        RuleCase{"RightHandCapitalWithRightShift", true, kRight, "О", "О", true},
-        RuleCase{"RightHandCapitalWithLeftShift", true, kLeft, "О", "О", false},
-        RuleCase{"OptionOffLeftHandCapitalWithLeftShift", false, kLeft, "А", "А", false},
-        RuleCase{"OptionOffRightHandCapitalWithRightShift", false, kRight, "О", "О", false},
-        RuleCase{"BothShiftsHeld", true, kBoth, "А", "А", false},
-        RuleCase{"TheLeftLetGoBeforeTheRight", true, kLeftThenRight, "А", "А", false},
+        RuleCase{"LeftHandCapitalWithLeftShift", true, LeftShift, "А", "А", true},
+        RuleCase{"LeftHandCapitalWithRightShift", true, RightShift, "А", "А", false},
+        RuleCase{"RightHandCapitalWithRightShift", true, RightShift, "О", "О", true},
+        RuleCase{"RightHandCapitalWithLeftShift", true, LeftShift, "О", "О", false},
+        RuleCase{"OptionOffLeftHandCapitalWithLeftShift", false, LeftShift, "А", "А", false},
+        RuleCase{"OptionOffRightHandCapitalWithRightShift", false, RightShift, "О", "О", false},
+        RuleCase{"BothShiftsHeld", true, BothShifts, "А", "А", false},
+        RuleCase{"TheLeftLetGoBeforeTheRight", true, LeftThenRightShift, "А", "А", false},
         // Ё and ! lie on the left of the number row, : and ? on its right,
         // the comma on the full stop's key of the right hand.
-        RuleCase{"CapitalYoWithLeftShift", true, kLeft, "Ё", "Ё", true},
-        RuleCase{"ExclamationWithLeftShift", true, kLeft, "!", "!", true},
-        RuleCase{"NumberSignWithRightShift", true, kRight, "№", "№", false},
-        RuleCase{"ColonWithRightShift", true, kRight, ":", ":", true},
-        RuleCase{"QuestionMarkWithLeftShift", true, kLeft, "?", "?", false},
-        RuleCase{"CommaWithRightShift", true, kRight, ",", ",", true},
-        RuleCase{"CommaWithLeftShift", true, kLeft, ",", ",", false},
+        RuleCase{"CapitalYoWithLeftShift", true, LeftShift, "Ё", "Ё", true},
+        RuleCase{"ExclamationWithLeftShift", true, LeftShift, "!", "!", true},
+        RuleCase{"NumberSignWithRightShift", true, RightShift, "№", "№", false},
+        RuleCase{"ColonWithRightShift", true, RightShift, ":", ":", true},
+        RuleCase{"QuestionMarkWithLeftShift", true, LeftShift, "?", "?", false},
+        RuleCase{"CommaWithRightShift", true, RightShift, ",", ",", true},
+        RuleCase{"CommaWithLeftShift", true, LeftShift, ",", ",", false},
         // No Shift to judge: a small letter, a digit, Caps Lock's capital.
         RuleCase{"SmallLetter", true, {}, "а", "а", false},
         RuleCase{"Digit", true, {}, "5", "5", false},
         RuleCase{"CapitalWithoutShift", true, {}, "А", "А", false},
         // A wrong character is wrong anyway, not for its Shift.
-        RuleCase{"WrongCharacter", true, kLeft, "А", "В", false}),
+        RuleCase{"WrongCharacter", true, LeftShift, "А", "В", false}),
     [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
