@@ -320,9 +320,8 @@ void TForm1::N4Click() { Form3->ShowModal(); }
 
 void TForm1::ShowStatistics()
 {
-    // The training that just ended is on its way to the file: a moment for it
-    // to arrive, so that the window shows it.
-    platform.WaitForHistory(WaitForEndedTrainings);
+    // The window itself waits a moment for the training that just ended,
+    // off this thread.
     platform.OpenStatistics(this, UserName);
 }
 

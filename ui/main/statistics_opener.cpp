@@ -8,7 +8,7 @@
 #include <QLibrary>
 
 void OpenStatistics(QWidget* parent, const TForm4& keyboard, const std::string& historyPath, const Text& user,
-                    const Text& historyNote)
+                    const StatisticsWrites& writes)
 {
     // Beside the executable only: no search path can put another file in its place.
     static QLibrary module(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
@@ -16,5 +16,5 @@ void OpenStatistics(QWidget* parent, const TForm4& keyboard, const std::string& 
     auto show = reinterpret_cast<ShowStatisticsFunction>(module.resolve(StatisticsEntryName));
     if (!show)
         throw AppError(FromQString(QStringLiteral("Cannot load ")) + FromQString(module.errorString()));
-    show(parent, &keyboard, historyPath.c_str(), user.c_str(), historyNote.c_str());
+    show(parent, &keyboard, historyPath.c_str(), user.c_str(), &writes);
 }

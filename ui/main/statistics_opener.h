@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/text/text.h"
+#include "ui/statistics/module/statistics_entry.h"
 
 #include <string>
 
@@ -9,6 +10,5 @@ class QWidget;
 class TForm4;
 
 // Throws AppError when the module cannot be loaded.
-// `historyNote`: the trainings waiting to be written, empty when none wait.
 void OpenStatistics(QWidget* parent, const TForm4& keyboard, const std::string& historyPath, const Text& user,
-                    const Text& historyNote = {});
+                    const StatisticsWrites& writes);

@@ -100,8 +100,25 @@ std::optional<QString> DesktopPlatform::AskName(QWidget* parent, const QString& 
 
 void DesktopPlatform::OpenStatistics(QWidget* parent, const Text& user)
 {
-    const history::HistoryWriter::State state = writer->CurrentState();
-    ::OpenStatistics(parent, *Form4, history::HistoryFileName, user, history::WaitingNote(state.waiting, state.problem));
+    ::OpenStatistics(parent, *Form4, history::HistoryFileName, user, StatisticsWritesOf());
+}
+
+StatisticsWrites DesktopPlatform::StatisticsWritesOf() const
+{
+    std::weak_ptr<history::HistoryWriter> written = writer;
+    StatisticsWrites writes;
+    writes.waitForWrites = [written] {
+        if (const auto writing = written.lock())
+            writing->Flush(WaitForEndedTrainings);
+    };
+    writes.waitingNote = [written] {
+        const auto writing = written.lock();
+        if (!writing)
+            return std::string();
+        const history::HistoryWriter::State state = writing->CurrentState();
+        return history::WaitingNote(state.waiting, state.problem);
+    };
+    return writes;
 }
 
 void DesktopPlatform::WhenStorageAnswers(std::function<void()> answered)

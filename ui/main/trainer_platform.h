@@ -5,6 +5,7 @@
 
 #include "core/history/history_writer.h"
 #include "core/session/platform.h"
+#include "ui/statistics/module/statistics_entry.h"
 
 #include <QString>
 #include <functional>
@@ -46,6 +47,10 @@ public:
 
     std::optional<QString> AskName(QWidget* parent, const QString& current) override;
     void OpenStatistics(QWidget* parent, const Text& user) override;
+    // What "Статистика" asks of the writer, on its reading thread: to wait
+    // for the training just ended (opening the window waits for nothing),
+    // and what is still waiting to be written.
+    StatisticsWrites StatisticsWritesOf() const;
     void WhenStorageAnswers(std::function<void()> answered) override;
     void WhenHistoryNoteChanges(std::function<void(const Text& note)> changed) override;
     bool FinishHistory(std::chrono::milliseconds limit) override { return writer->Finish(limit); }

@@ -1,6 +1,7 @@
 #include "ui/statistics/statistics_reader.h"
 
 #include "core/adaptive/history_tallies.h"
+#include "core/history/file_state.h"
 
 #include <QMetaObject>
 #include <mutex>
@@ -10,6 +11,13 @@
 StatisticsData ReadStatistics(const std::string& path, const Text& user)
 {
     StatisticsData data;
+    history::HistoryFileState state = history::InspectHistory(path);
+    if (state.problem && !state.readable) {
+        data.problem = state.problem->What();
+        data.fileProblem = state.problem;
+        data.waitingInFile = state.waiting;
+        return data;
+    }
     try {
         history::HistoryStore store(path, history::HistoryStore::Access::Read);
         store.Check(sqlite3_exec(store.Handle(), "BEGIN", nullptr, nullptr, nullptr));
@@ -31,6 +39,10 @@ StatisticsData ReadStatistics(const std::string& path, const Text& user)
         data = StatisticsData{};
         data.problem = error.What();
     }
+    data.waitingInFile = state.waiting;
+    // A lock is the reading's business: read again, and said when it lasts.
+    if (state.problem && state.problem->What() != history::HistoryError::Problem::Locked)
+        data.fileProblem = state.problem;
     return data;
 }
 
@@ -40,15 +52,20 @@ struct StatisticsReader::Shared {
     Done done;
 };
 
-StatisticsReader::StatisticsReader(QObject* context, std::string path, Text user, Done done)
+StatisticsReader::StatisticsReader(QObject* context, std::string path, Text user, StatisticsWrites writes,
+                                   Done done)
     : shared(std::make_shared<Shared>())
 {
     shared->context = context;
     shared->done = std::move(done);
     // Detached: a read waiting for another program's lock must not hold up
     // the window's closing; what it finds then goes nowhere.
-    std::thread([shared = shared, path = std::move(path), user = std::move(user)] {
+    std::thread([shared = shared, path = std::move(path), user = std::move(user), writes = std::move(writes)] {
+        if (writes.waitForWrites)
+            writes.waitForWrites();
         StatisticsData data = ReadStatistics(path, user);
+        if (writes.waitingNote)
+            data.writerNote = writes.waitingNote();
         const std::lock_guard lock(shared->mutex);
         if (QObject* context = shared->context)
             QMetaObject::invokeMethod(

@@ -7,6 +7,7 @@
 #include "core/history/history_store.h"
 #include "core/history/key_tallies.h"
 #include "core/history/statistics.h"
+#include "ui/statistics/module/statistics_entry.h"
 
 #include <QObject>
 #include <atomic>
@@ -24,6 +25,12 @@ inline constexpr int ConfusionsShown = 30;
 struct StatisticsData {
     // Why nothing could be read; unset when the rest holds the statistics.
     std::optional<history::HistoryError::Problem> problem;
+    // Why a file that can be read takes no trainings (read-only, a full
+    // disk); and the trainings waiting beside it to be written.
+    std::optional<history::HistoryError> fileProblem;
+    std::int64_t waitingInFile = 0;
+    // What the trainer says is waiting, from its writer (Windows-1251).
+    Text writerNote;
     history::Totals totals;
     std::vector<history::TrainingPoint> trainings;  // the whole history, oldest first
     std::vector<history::KeyTally> keys;
@@ -32,9 +39,11 @@ struct StatisticsData {
     std::string csv;  // what "Сохранить как CSV…" writes, of the same moment
 };
 
-// Everything at once, in one read transaction: the parts agree with each
-// other whatever another trainer writes meanwhile. Missing history is a
-// problem of its own (Missing); a user without trainings has totals of 0.
+// The file's state first (its pages checked once a process, the trainings
+// waiting), then everything at once, in one read transaction: the parts
+// agree with each other whatever another trainer writes meanwhile. Missing
+// history is a problem of its own (Missing); a user without trainings has
+// totals of 0.
 StatisticsData ReadStatistics(const std::string& path, const Text& user);
 
 // Reads in the background and hands the data to `done` on the thread of
@@ -43,7 +52,7 @@ StatisticsData ReadStatistics(const std::string& path, const Text& user);
 class StatisticsReader {
 public:
     using Done = std::function<void(StatisticsData)>;
-    StatisticsReader(QObject* context, std::string path, Text user, Done done);
+    StatisticsReader(QObject* context, std::string path, Text user, StatisticsWrites writes, Done done);
     ~StatisticsReader();
     StatisticsReader(const StatisticsReader&) = delete;
     StatisticsReader& operator=(const StatisticsReader&) = delete;

@@ -1,5 +1,6 @@
 #include "ui/statistics/statistics_window.h"
 
+#include "core/history/file_state.h"
 #include "core/history/time_axis.h"
 #include "core/text/number_format.h"
 #include "ui/shell/x_window.h"
@@ -158,8 +159,9 @@ QString TStatisticsWindow::Explain(history::HistoryError::Problem problem)
 QString TStatisticsWindow::ReadingMessage() { return QStringLiteral("Статистика читается из файла History.db…"); }
 
 TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& historyPath, const Text& user,
-                                     std::int64_t nowUnix, QWidget* parent)
-    : QDialog(parent, ResizableDialogFlags), keyboard(keyboard), path(historyPath), user(user), nowUnix(nowUnix)
+                                     std::int64_t nowUnix, QWidget* parent, StatisticsWrites writes)
+    : QDialog(parent, ResizableDialogFlags), keyboard(keyboard), path(historyPath), user(user), nowUnix(nowUnix),
+      writes(std::move(writes))
 {
     setWindowTitle(QStringLiteral("Статистика"));
     setModal(true);
@@ -181,11 +183,13 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     SaveButton->setAutoDefault(false);
     top->addWidget(SaveButton);
     layout->addLayout(top);
-    HistoryNote = new QLabel(this);
-    HistoryNote->setTextFormat(Qt::PlainText);
-    HistoryNote->setWordWrap(true);
-    HistoryNote->hide();
-    layout->addWidget(HistoryNote);
+    FileNote = new QLabel(this);
+    FileNote->setTextFormat(Qt::PlainText);
+    FileNote->setWordWrap(true);
+    FileNote->setMaximumWidth(960);
+    FileNote->setStyleSheet(QStringLiteral("color: #a04000"));
+    FileNote->hide();
+    layout->addWidget(FileNote);
 
     pages = new QStackedWidget(this);
     MessageLabel = new QLabel(pages);
@@ -259,12 +263,6 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
 
 TStatisticsWindow::~TStatisticsWindow() = default;
 
-void TStatisticsWindow::ShowHistoryNote(const QString& note)
-{
-    HistoryNote->setText(note.isEmpty() ? QString() : note + QLatin1Char('.'));
-    HistoryNote->setVisible(!note.isEmpty());
-}
-
 QString TStatisticsWindow::Message() const { return pages->currentIndex() == 0 ? MessageLabel->text() : QString(); }
 
 void TStatisticsWindow::ShowMessage(const QString& sentence, bool statisticsToCome)
@@ -293,7 +291,8 @@ void TStatisticsWindow::Load()
     SaveButton->setEnabled(false);
     reading = true;
     ShowMessage(ReadingMessage(), true);
-    reader = std::make_unique<StatisticsReader>(this, path, user, [this](StatisticsData read) { Show(std::move(read)); });
+    reader = std::make_unique<StatisticsReader>(this, path, user, writes,
+                                                [this](StatisticsData read) { Show(std::move(read)); });
 }
 
 void TStatisticsWindow::Show(StatisticsData read)
@@ -301,6 +300,7 @@ void TStatisticsWindow::Show(StatisticsData read)
     using Problem = history::HistoryError::Problem;
     reading = false;
     data = std::move(read);
+    ShowFileNote();
     // A name that no line could hold is shortened in the middle, where the
     // sentence cannot break it; the caption's tip shows it whole.
     const QString name = MessageLabel->fontMetrics().elidedText(ToQString(user), Qt::ElideMiddle,
@@ -313,7 +313,8 @@ void TStatisticsWindow::Show(StatisticsData read)
         ShowMessage(Explain(Problem::Locked), true);
         reading = true;
         QTimer::singleShot(LockedRetryMs, this, [this] {
-            reader = std::make_unique<StatisticsReader>(this, path, user,
+            // The writer has had its moment: only what waits is asked again.
+            reader = std::make_unique<StatisticsReader>(this, path, user, StatisticsWrites{{}, writes.waitingNote},
                                                         [this](StatisticsData again) { Show(std::move(again)); });
         });
         return;
@@ -348,6 +349,21 @@ void TStatisticsWindow::Show(StatisticsData read)
     KeepTextsWhole();
     if (isVisible())
         PlaceAboveStrip();
+}
+
+void TStatisticsWindow::ShowFileNote()
+{
+    // The trainer's own count first: it knows of the trainings it keeps in
+    // memory too; then what waits beside the file (other trainers' as well).
+    QString note = ToQString(data.writerNote);
+    if (note.isEmpty())
+        note = ToQString(history::WaitingNote(data.waitingInFile, data.fileProblem));
+    if (!note.isEmpty())
+        note += QStringLiteral(". Они будут записаны, как только файл сможет их принять.");
+    else if (data.fileProblem && !data.problem)
+        note = Explain(data.fileProblem->What());
+    FileNote->setText(note);
+    FileNote->setVisible(!note.isEmpty());
 }
 
 void TStatisticsWindow::showEvent(QShowEvent* event)

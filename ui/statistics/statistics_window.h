@@ -31,7 +31,7 @@ public:
     // then shows it or says in one sentence why it cannot. `now` is the
     // instant the periods count back from.
     TStatisticsWindow(const TForm4& keyboard, const std::string& historyPath, const Text& user,
-                      std::int64_t nowUnix, QWidget* parent = nullptr);
+                      std::int64_t nowUnix, QWidget* parent = nullptr, StatisticsWrites writes = {});
     ~TStatisticsWindow() override;
 
     // The save dialog's answer (empty: cancelled); unset, the real dialog.
@@ -49,10 +49,6 @@ public:
 
     // The sentence shown instead of the statistics, or "" when they are shown.
     QString Message() const;
-    // The trainer's note of trainings waiting to be written into History.db,
-    // above everything else; hidden when empty.
-    void ShowHistoryNote(const QString& note);
-    QLabel* HistoryNote = nullptr;
     // Until the history has been read.
     bool Reading() const { return reading; }
     static QString ReadingMessage();
@@ -60,6 +56,9 @@ public:
     static QString Explain(history::HistoryError::Problem problem);
 
     QLabel* MessageLabel = nullptr;  // the sentence shown instead of the statistics
+    // What keeps trainings from the file: waiting ones, a file that may only
+    // be read, a full disk; hidden when nothing does.
+    QLabel* FileNote = nullptr;
     QComboBox* PeriodBox = nullptr;
     QPushButton* SaveButton = nullptr;
     QChartView* Chart = nullptr;
@@ -79,12 +78,14 @@ private:
     // `statisticsToCome`: the window keeps the statistics' size meanwhile.
     void ShowMessage(const QString& sentence, bool statisticsToCome = false);
     void PlaceAboveStrip();
+    void ShowFileNote();
     void KeepTextsWhole();
 
     const TForm4& keyboard;
     std::string path;
     Text user;
     std::int64_t nowUnix;
+    StatisticsWrites writes;
     std::unique_ptr<StatisticsReader> reader;
     bool reading = false;
     bool lowChart = false;  // drawn low, for a low screen

@@ -125,11 +125,15 @@ TEST_F(MainWindowHistoryTest, TheFortiethErrorKeepsTheTrainingOnceWithTheRecordT
     EXPECT_EQ(numbers.Int(1), 120);
 }
 
-// The training that just ended is in the file by the time the window reads it.
+// The training that just ended is in the file by the time the window,
+// waiting as it is told to before it reads, reads it.
 TEST_F(MainWindowHistoryTest, StatisticsOpenWithTheTrainingThatJustEnded)
 {
     std::string seen;
-    platform.openStatistics = [&] { seen = History(); };
+    platform.openStatistics = [&] {
+        platform.StatisticsWritesOf().waitForWrites();
+        seen = History();
+    };
     TypeAKeyWrongAndTwoRight();
     Form1->N3->trigger();
     Form1->StatisticsCommand->trigger();

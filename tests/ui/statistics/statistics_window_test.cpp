@@ -25,9 +25,12 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <QtCharts/QXYSeries>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace history;
 
@@ -80,6 +83,33 @@ void ExpectEveryPartWholeAndApart(const TStatisticsWindow& window)
     }
     for (QLabel* text : {window.KeyLegend, window.WeakLettersLabel})
         EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+}
+
+// A history of the user's whose pages no longer hold together: 3000 bytes
+// of 0xFF into a leaf page of keystrokes, past its header.
+void MakeDamagedHistory()
+{
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        for (int i = 0; i < 30; ++i) {
+            TrainingRecord training = Training(1, 100, 0);
+            training.keys.resize(300, training.keys.front());
+            store.Add(training);
+        }
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(HistoryFileName, &db);
+    sqlite3_stmt* leaf = nullptr;
+    sqlite3_prepare_v2(db, "SELECT min(pageno) FROM dbstat WHERE name = 'keystrokes' AND pagetype = 'leaf'", -1,
+                       &leaf, nullptr);
+    ASSERT_EQ(sqlite3_step(leaf), SQLITE_ROW);
+    const int page = sqlite3_column_int(leaf, 0);
+    sqlite3_finalize(leaf);
+    sqlite3_close(db);
+    ASSERT_GT(page, 1);
+    std::fstream file(HistoryFileName, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(page - 1) * 4096 + 8);
+    file << std::string(3000, '\xFF');
 }
 
 class StatisticsWindowTest : public ::testing::Test {
@@ -143,6 +173,16 @@ TEST_F(StatisticsWindowTest, AHistoryThatCannotBeReadIsExplainedInOneSentenceAnd
          },
          Problem::NewerSchema},
         {"a directory", [] { std::filesystem::create_directory(HistoryFileName); }, Problem::Unreadable},
+        {"a damaged page", [] { MakeDamagedHistory(); }, Problem::Damaged},
+        {"another program's database of version 2",
+         [] {
+             sqlite3* db = nullptr;
+             sqlite3_open(HistoryFileName, &db);
+             sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('хлеб'); PRAGMA user_version = 2",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         Problem::NotDatabase},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -602,6 +642,79 @@ TEST_F(StatisticsWindowTest, ALongNameLeavesTheSentenceWhole)
     for (const QString& word : window->Message().split(u' '))
         EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->contentsRect().width())
             << word.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Trainings that wait to be written, and a file that takes none, are said
+// above what the window shows: a user must not think them lost.
+TEST_F(StatisticsWindowTest, SaysWhatWaitsToBeWrittenAndWhy)
+{
+    const auto waitBeside = [](int trainings) {
+        HistoryStore waiting(WaitingPathFor(HistoryFileName), HistoryStore::Access::Write);
+        for (int i = 0; i < trainings; ++i)
+            waiting.Add(Training(0, 150, 0));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string writerNote;  // what the trainer's writer says (UTF-8)
+        const char* message;     // the start of what is shown instead of the statistics, "" for them
+        const char* note;        // "" for none
+    } rows[] = {
+        {"a good file", [] { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(Training(1, 100, 0)); },
+         "", "", ""},
+        {"two waiting beside a good file",
+         [&] {
+             HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(Training(1, 100, 0));
+             waitBeside(2);
+         },
+         "", "",
+         "2 тренировки ждут записи в History.db. Они будут записаны, как только файл сможет их принять."},
+        {"one waiting beside a damaged file",
+         [&] {
+             MakeDamagedHistory();
+             waitBeside(1);
+         },
+         "", "Файл истории History.db повреждён",
+         "1 тренировка ждёт записи в History.db: файл повреждён. Они будут записаны, как только файл сможет их "
+         "принять."},
+        {"none yet, five waiting in the trainer's memory", [] {},
+         "5 тренировок ждут записи в History.db: файл или его папка только для чтения",
+         "У пользователя «Тюлимон» пока нет ни одной тренировки",
+         "5 тренировок ждут записи в History.db: файл или его папка только для чтения. Они будут записаны, как только "
+         "файл сможет их принять."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(HistoryFileName);
+        std::filesystem::remove_all(WaitingPathFor(HistoryFileName));
+        row.make();
+        StatisticsWrites writes;
+        writes.waitingNote = [&] { return W(row.writerNote.c_str()); };
+        TStatisticsWindow window(keyboard, HistoryFileName, W("Тюлимон"), Now, nullptr, writes);
+        WaitUntilRead(window);
+        window.show();
+        EXPECT_EQ(window.Message().toStdString().substr(0, std::strlen(row.message)), row.message);
+        EXPECT_EQ(window.FileNote->isVisible(), *row.note != 0);
+        EXPECT_EQ(window.FileNote->text().toStdString(), row.note);
+    }
+}
+
+// A file that may be read but not written still shows its statistics, and
+// says that new trainings do not go in.
+TEST_F(StatisticsWindowTest, AReadOnlyHistoryIsShownAndSaysSo)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(Training(1, 100, 0)); }
+    std::filesystem::permissions(HistoryFileName, std::filesystem::perms::owner_read);
+    auto window = Open();
+    window->show();
+    EXPECT_EQ(window->Message(), "");
+    EXPECT_EQ(window->FileNote->text(), TStatisticsWindow::Explain(HistoryError::Problem::ReadOnly));
 }
 
 }  // namespace

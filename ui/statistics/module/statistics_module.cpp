@@ -1,14 +1,13 @@
 #include "ui/statistics/module/statistics_entry.h"
 #include "ui/statistics/statistics_window.h"
-#include "ui/shell/qt_text.h"
 
 #include <QDateTime>
 
 extern "C" Q_DECL_EXPORT int StukoteiShowStatistics(QWidget* parent, const TForm4* keyboard, const char* historyPath,
-                                                    const char* user, const char* historyNote)
+                                                    const char* user, const StatisticsWrites* writes)
 {
-    TStatisticsWindow window(*keyboard, historyPath, user, QDateTime::currentSecsSinceEpoch(), parent);
-    window.ShowHistoryNote(ToQString(Text(historyNote)));
+    TStatisticsWindow window(*keyboard, historyPath, user, QDateTime::currentSecsSinceEpoch(), parent,
+                             writes ? *writes : StatisticsWrites{});
     return window.exec();
 }
 
