@@ -30,29 +30,5 @@ if [ -z "${STUKOTEI_SKIP_FUZZ:-}" ]; then
     echo "== fuzzers"
     cmake --preset fuzz
     cmake --build build-fuzz -j"$jobs" --target fuzzers
-    seconds=${STUKOTEI_FUZZ_SECONDS:-20}
-    mkdir -p build-fuzz/artifacts
-    passed=0
-    failed=0
-    for fuzzer in build-fuzz/fuzz/*_fuzzer; do
-        name=$(basename "$fuzzer")
-        # New inputs go to the build's corpus; the seeds in the tree are read only.
-        mkdir -p "build-fuzz/corpus/$name"
-        seeds=()
-        [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-        echo "-- $name for ${seconds}s"
-        # The fuzzers load no Qt plugins: leaks are theirs, so they count.
-        if ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
-            -artifact_prefix="build-fuzz/artifacts/$name-" "build-fuzz/corpus/$name" "${seeds[@]}" \
-            >"build-fuzz/$name.log" 2>&1; then
-            grep -E '^stat::number_of_executed_units|^Done' "build-fuzz/$name.log" || true
-            passed=$((passed + 1))
-        else
-            tail -n 40 "build-fuzz/$name.log"
-            echo "$name failed; the input is in build-fuzz/artifacts/"
-            failed=$((failed + 1))
-        fi
-    done
-    echo "fuzz: $passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
+    bash fuzz/run.sh build-fuzz "${STUKOTEI_FUZZ_SECONDS:-20}"
 fi

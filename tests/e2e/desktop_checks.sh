@@ -1,5 +1,5 @@
 # desktop_checks <window manager>: what the program itself does about its
-# windows, whatever the window manager makes of the hints. Sourced by run.sh,
+# windows, whatever the window manager makes of the hints. Sourced by run.sh after lib.sh,
 # whose helpers and X session it uses.
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
 # The icon's pictures run long: grep reads them all, since a grep -q that
@@ -74,7 +74,7 @@ click_strip() {
     xdotool mousemove $((x + 5)) $((y + h - 5)) click 1
     # The window manager raises what is clicked; the program answers that
     # through the event loop.
-    sleep 1
+    desktop_settled
 }
 desktop_checks() {
     local wm=$1 dir pid keyboard dialog main records statistics
@@ -96,7 +96,7 @@ desktop_checks() {
         wait_for 5 eval '! has_state "$keyboard" "MAXIMIZED\|DEMANDS_ATTENTION"'
     # Once the window manager has settled its states: one that takes a strip
     # of the screen's width for a maximised window restores a narrower one.
-    sleep 0.5
+    desktop_settled
     check "$wm: the keyboard strip is docked along the bottom, the full width of the screen" \
         equals "$(window_geometry "$keyboard")" "0 477 1024 291"
     check "$wm: the windows' class is the desktop entry's StartupWMClass" equals \
@@ -164,7 +164,7 @@ desktop_checks() {
     else
         echo "       $wm does not minimise a window without a minimise button"
         check "$wm: asked to minimise it, the records window stays up with the keys" \
-            eval 'sleep 1; [ "$(wm_state "$records")" = Normal ] && wait_focus "$records" 5'
+            eval 'desktop_settled; [ "$(wm_state "$records")" = Normal ] && wait_focus "$records" 5'
     fi
     xdotool key Return
     check "$wm: OK closes it and the main window has the keys again" wait_focus "$main" 10
@@ -191,7 +191,7 @@ desktop_checks() {
         check "$wm: the main window brings it back with the keys" wait_focus "$statistics" 10
     else
         check "$wm: asked to minimise it, the statistics window stays up with the keys" \
-            eval 'sleep 1; [ "$(wm_state "$statistics")" = Normal ] && wait_focus "$statistics" 5'
+            eval 'desktop_settled; [ "$(wm_state "$statistics")" = Normal ] && wait_focus "$statistics" 5'
     fi
     xdotool key Escape
     check "$wm: Escape closes it and the main window has the keys again" wait_focus "$main" 10

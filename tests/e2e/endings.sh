@@ -1,4 +1,4 @@
-# Section of the end-to-end run (sourced by run.sh, whose helpers it uses):
+# Section of the end-to-end run (sourced by run.sh after lib.sh, whose helpers it uses):
 # the ends a desktop program meets besides its window being closed. SIGTERM
 # (logging out, shutting down), SIGHUP (its terminal gone), SIGINT (Ctrl+C in
 # the terminal of scripts/run.sh) and the X server going away must keep the

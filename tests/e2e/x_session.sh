@@ -31,6 +31,27 @@ wait_for() {
     done
 }
 
+# desktop_now: what the window manager has made of the windows: their
+# stacking, places, sizes and map states, and which one is active.
+desktop_now() {
+    xwininfo -root -tree 2>/dev/null | grep -v '^ *$'
+    xprop -root _NET_ACTIVE_WINDOW 2>/dev/null
+}
+
+# desktop_settled: polls until the window manager has done what it was
+# asked, seen as the desktop holding still for five looks 100 ms apart (at
+# most 10 seconds).
+desktop_settled() {
+    local last now same=0 deadline=$((SECONDS + 10))
+    last=$(desktop_now)
+    while ((same < 5 && SECONDS < deadline)); do
+        sleep 0.1
+        now=$(desktop_now)
+        if [ "$now" = "$last" ]; then ((same++)); else same=0; last=$now; fi
+    done
+    return 0
+}
+
 # x_start <width>x<height> [window manager]: an X server on a free display
 # with a window manager ready (openbox unless named: openbox, metacity, mutter
 # or kwin_x11; xfwm4 needs its settings daemon and does not come up headless)
