@@ -48,8 +48,7 @@ int Levels(const char* path)
     }
     Random random;
     random.SeedRandom(1);
-    Unused fallback;
-    WordLineSource source(*list, random, fallback);
+    WordLineSource source(*list, random, std::make_unique<Unused>());
     std::printf("words: %zu words in %s\n", list->size(), path);
     std::printf("words: level | words of its letters | mixed lines of words | us per line\n");
     int first = 0;

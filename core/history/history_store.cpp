@@ -400,7 +400,7 @@ std::vector<HistoryStore::Stored> HistoryStore::Trainings() const
         training.kind.mode = TrainingModeFromName(rows.String(11)).value_or(TrainingMode::Letters);
         training.errorCorrection = rows.Int(12) != 0;
         for (const EndReason reason : {EndReason::Errors, EndReason::NewTraining, EndReason::Level,
-                                       EndReason::FrequentSwitch, EndReason::Exit})
+                                       EndReason::FrequentSwitch, EndReason::Exit, EndReason::TextEnd})
             if (rows.String(13) == EndReasonName(reason))
                 training.reason = reason;
         training.kind.material = static_cast<Material>(rows.Int(14));

@@ -32,13 +32,13 @@ void SaveTextPosition(HistoryStore& store, std::int64_t textId, std::int64_t pos
 
 std::vector<StoredText> UserTexts(const HistoryStore& store, const Text& user)
 {
-    Statement query(store, "SELECT id, title, length, position, opened_at FROM texts WHERE user = ?"
+    Statement query(store, "SELECT id, title, length, position, opened_at, sha256 FROM texts WHERE user = ?"
                            " ORDER BY unixepoch(opened_at) DESC, id DESC");
     query.Bind(1, cp1251::ToUtf8(user));
     std::vector<StoredText> texts;
     while (query.Step())
         texts.push_back({query.Int(0), cp1251::FromUtf8(query.String(1)), query.Int(2), query.Int(3),
-                         query.String(4)});
+                         query.String(4), query.String(5)});
     return texts;
 }
 

@@ -43,6 +43,7 @@ struct StoredText {
     std::int64_t length = 0;
     std::int64_t position = 0;
     std::string openedAt;
+    std::string sha256;  // which text it is: the trainer keeps a copy by it
 };
 // The user's texts, the most recently opened first.
 std::vector<StoredText> UserTexts(const HistoryStore& store, const Text& user);

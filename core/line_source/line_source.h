@@ -39,4 +39,8 @@ public:
     // The band above the practice line while this source's lines are shown
     // ("Глава 3 — 37 %"); empty for none.
     virtual Text Caption() const { return {}; }
+
+    // Whether typing its lines moves the course on (every fifth line a
+    // level); a learner's text is no part of the course.
+    virtual bool RaisesLevel() const { return true; }
 };

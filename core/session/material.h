@@ -6,6 +6,7 @@
 
 #include "core/line_source/line_source.h"
 #include "core/training/line_generator.h"
+#include "core/words/word_list.h"
 
 #include <memory>
 
@@ -13,6 +14,7 @@
 struct MaterialOptions {
     bool frequentSequences = false;  // N12 "Часто употребляемые последовательности букв"
     bool weakLetters = false;        // "Упражнения на трудные буквы"
+    bool words = false;              // "Слова": the mixed lines of real words
     bool operator==(const MaterialOptions&) const = default;
 };
 
@@ -21,9 +23,17 @@ struct Materials {
     // The course of letters' generator: one seeded stream of draws whatever
     // is ticked, and Default.txt's sequences.
     LineGenerator& letters;
+    // Its stream of draws, which the words are drawn with too.
+    Random& random;
+    // Words.txt, once "Слова" was first ticked.
+    const WordList* words = nullptr;
 };
 
 std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, const Materials& from);
+
+// The lines of real words: "Слова" ticked, and frequent sequences, which
+// replace the course's letters, not.
+bool UsesWords(const MaterialOptions& material);
 
 // Whether the lines of this material draw the learner's weak letters more
 // often: only the mixed lines of the course of letters do; frequent

@@ -38,6 +38,9 @@ public:
     // up the caller, after the trainings ended so far are written. The
     // answer may hold the history's error instead.
     virtual std::future<std::vector<LetterTally>> ReadLetterTallies(const Text& user) = 0;
+    // Keeps how far the learner got in a text of History.db's (texts.id);
+    // returns at once.
+    virtual void KeepTextPosition(std::int64_t /*textId*/, std::int64_t /*position*/) {}
 };
 
 // A platform that keeps nothing, plays nothing and never pauses, with the

@@ -1,5 +1,7 @@
 #include "core/session/training_session.h"
 
+#include "core/text/app_error.h"
+
 #include <stdexcept>
 
 const Text WeightsAwaitedCaption = cp1251::FromUtf8("Трудные буквы: история ещё читается, пока все буквы поровну");
@@ -12,7 +14,7 @@ void Steps::push_back(const Step& step)
 }
 
 TrainingSession::TrainingSession(TrainingPlatform& platform, SequenceList sequences, std::uint32_t seed)
-    : platform(platform), generator(random, std::move(sequences)), materials{generator},
+    : platform(platform), generator(random, std::move(sequences)), materials{generator, random},
       source(MakeLineSource(options.material, materials)), trainer(*source)
 {
     random.SeedRandom(seed);
@@ -29,7 +31,54 @@ Options TrainingSession::RulesOptions() const
     return rules;
 }
 
-Steps TrainingSession::Start() { return StartTraining(EndReason::NewTraining); }
+Steps TrainingSession::Start()
+{
+    LeaveText();
+    return StartTraining(EndReason::NewTraining);
+}
+
+Steps TrainingSession::StartText(const TextChoice& choice)
+{
+    auto chosen = std::make_unique<TextLineSource>(choice.text, choice.position);
+    chosen->TypeYoAsYe(options.yoAsYe);
+    text = chosen.get();
+    textId = choice.id;
+    textTitle = choice.title;
+    trainer.UseSource(*chosen);
+    source = std::move(chosen);
+    return StartTraining(EndReason::NewTraining);
+}
+
+std::optional<std::size_t> TrainingSession::TextPosition() const
+{
+    if (!text)
+        return std::nullopt;
+    return text->Position();
+}
+
+void TrainingSession::LeaveText()
+{
+    if (!text)
+        return;
+    std::unique_ptr<LineSource> course = MakeLineSource(options.material, materials);
+    trainer.UseSource(*course);
+    source = std::move(course);
+    text = nullptr;
+}
+
+history::TrainingKind TrainingSession::KindOfTraining() const
+{
+    history::TrainingKind kind;
+    if (options.material.words)
+        kind.material |= history::MaterialWords;
+    if (UsesWords(options.material))
+        kind.mode = history::TrainingMode::Words;
+    if (text) {
+        kind.mode = history::TrainingMode::Text;
+        kind.textId = textId;
+    }
+    return kind;
+}
 
 Steps TrainingSession::StartTraining(EndReason ending)
 {
@@ -48,6 +97,7 @@ Steps TrainingSession::ChooseLevel(std::int32_t level)
 {
     weights.reset();
     weightsAwaited = {};
+    LeaveText();
     Steps steps;
     Carry(trainer.ChooseLevel(level, RulesOptions()), steps);
     AskForWeights();
@@ -57,7 +107,16 @@ Steps TrainingSession::ChooseLevel(std::int32_t level)
 
 Steps TrainingSession::ChangeOptions(const SessionOptions& next)
 {
+    if (UsesWords(next.material) && !materials.words) {
+        auto read = WordList::FromFile(WordListFileName);
+        if (!read || read->empty())
+            throw AppError::CannotOpen(WordListFileName);
+        words = std::move(*read);
+        materials.words = &words;
+    }
     const SessionOptions before = std::exchange(options, next);
+    if (text)
+        text->TypeYoAsYe(next.yoAsYe);
     Steps steps;
     if (next.russianLayout && !before.russianLayout && hints.RussianLayoutEmulated())
         steps.push_back({.kind = Step::Kind::ShowHints, .hints = hints.Shown()});
@@ -66,6 +125,7 @@ Steps TrainingSession::ChangeOptions(const SessionOptions& next)
     std::unique_ptr<LineSource> chosen = MakeLineSource(next.material, materials);
     trainer.UseSource(*chosen);
     source = std::move(chosen);
+    text = nullptr;
     const EndReason ending = next.material.frequentSequences != before.material.frequentSequences
                                  ? EndReason::FrequentSwitch
                                  : EndReason::NewTraining;
@@ -118,7 +178,7 @@ Steps TrainingSession::ShowAll() const
 
 void TrainingSession::AskForWeights()
 {
-    if (!DrillsWeakLetters(options.material))
+    if (text || !DrillsWeakLetters(options.material))
         return;
     weightsAwaited = platform.ReadLetterTallies(user);
     TakeArrivedWeights();
@@ -141,7 +201,7 @@ bool TrainingSession::TakeArrivedWeights()
 
 Text TrainingSession::BandCaption() const
 {
-    if (!DrillsWeakLetters(options.material))
+    if (text || !DrillsWeakLetters(options.material))
         return source->Caption();
     if (weightsAwaited.valid())
         return WeightsAwaitedCaption;
@@ -163,6 +223,7 @@ Step TrainingSession::LineStep(const StepState& at, bool replaced) const
 void TrainingSession::Carry(const Effects& effects, Steps& steps)
 {
     using Kind = Effect::Kind;
+    bool textEnded = false;
     for (const Effect& effect : effects) {
         Step step{.at = effect.shown};
         switch (effect.kind) {
@@ -186,14 +247,19 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
         case Kind::ShowRecords: step.kind = Step::Kind::ShowRecords; break;
         case Kind::JudgedKey:
             // Kept in memory only: a key never waits for anything.
-            log.Judged(effect, effect.shown.level, RulesOptions(), platform.Now());
+            log.Judged(effect, effect.shown.level, RulesOptions(), KindOfTraining(), platform.Now());
             continue;
         case Kind::RecordTraining:
             // Handed on at once: the end of a training never waits for the disk.
             if (auto training = log.Finish(effect, user, platform.Now()))
                 platform.KeepTraining(std::move(*training));
+            if (effect.reason == EndReason::TextEnd)
+                textEnded = true;
             continue;
         case Kind::NextLine:
+            // A line of a text typed to its end: the place to go on from.
+            if (text && textId)
+                platform.KeepTextPosition(*textId, static_cast<std::int64_t>(text->Position()));
             // The level may have risen, and weights may have come.
             if (BandCaption() == band)
                 continue;
@@ -206,5 +272,9 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
             break;
         }
         steps.push_back(step);
+    }
+    if (textEnded) {
+        message = cp1251::FromUtf8("Текст «") + textTitle + cp1251::FromUtf8("» напечатан до конца.");
+        steps.push_back({.kind = Step::Kind::ShowMessage, .text = message});
     }
 }

@@ -10,6 +10,7 @@
 #include "core/history/training_log.h"
 #include "core/session/material.h"
 #include "core/session/platform.h"
+#include "core/texts/text_line_source.h"
 #include "core/training/random.h"
 #include "core/training/trainer.h"
 
@@ -32,6 +33,7 @@ struct SessionOptions {
     bool errorCorrection = false;  // N6 "Исправление ошибок"
     bool sound = true;             // N9 "Звук"
     bool russianLayout = false;    // "ЙЦУКЕН на любой раскладке"
+    bool yoAsYe = true;            // "Ё можно печатать как Е": a text's ё shown, and typed, as е
     MaterialOptions material;
     bool operator==(const SessionOptions&) const = default;
 };
@@ -52,6 +54,7 @@ struct Step {
         AddResult,          // the record table <- at.typedCount in at.elapsedSeconds, for the user
         ShowRecords,        // the records window, modal
         Fail,               // an AppError of `text`: the window shows it, the rest is dropped
+        ShowMessage,        // an information box of `text`, modal (a text typed to its end)
     };
     Kind kind = Kind::ShowLine;
     StepState at{};
@@ -86,6 +89,14 @@ private:
 // read: the lines are mixed evenly meanwhile.
 extern const Text WeightsAwaitedCaption;
 
+// A learner's text to train on, as the texts menu opened it.
+struct TextChoice {
+    std::shared_ptr<const Text> text;    // as PrepareText made it
+    std::size_t position = 0;            // where to go on: a character of it
+    std::optional<std::int64_t> id;      // texts.id; nothing where History.db cannot keep it
+    Text title;
+};
+
 class TrainingSession {
 public:
     // `sequences`: Default.txt's; `seed` starts the stream of draws.
@@ -100,7 +111,9 @@ public:
     // A level chosen in the level dialog (1..LevelCount): a new training there.
     Steps ChooseLevel(std::int32_t level);
     // The ticks changed: a new material starts a new training, the Russian
-    // layout ticked drops the Latin layout's hint.
+    // layout ticked drops the Latin layout's hint. "Слова" ticked the first
+    // time reads Words.txt: AppError "Cannot open file Words.txt" when it
+    // cannot, and nothing changes.
     Steps ChangeOptions(const SessionOptions& options);
     Steps Key(const KeyEvent& key);
     // The one-second timer.
@@ -110,6 +123,16 @@ public:
     // History.db has answered a question of this session (the weak letters'
     // weights): what it changes on the screen.
     Steps StorageAnswered();
+    // A training on a learner's text, from the line that holds its position
+    // to its end, which ends the training (the end chime and a message). The
+    // training in progress is kept; "Начать тренировку", a level chosen or a
+    // new material go back to the course. The position is kept in History.db
+    // (TrainingPlatform::KeepTextPosition) at every line typed to its end.
+    Steps StartText(const TextChoice& choice);
+    // Where the learner is in the text trained on; nothing on the course.
+    std::optional<std::size_t> TextPosition() const;
+    std::optional<std::int64_t> TextId() const { return text ? textId : std::nullopt; }
+
     // The name the trainings are kept and judged under from now on.
     void ChangeUser(const Text& user) { this->user = user; }
 
@@ -136,6 +159,10 @@ private:
     void AskForWeights();
     bool TakeArrivedWeights();
     Text BandCaption() const;
+    // What the training in progress is made of, as History.db keeps it.
+    history::TrainingKind KindOfTraining() const;
+    // Back from a text to the course's material.
+    void LeaveText();
 
     TrainingPlatform& platform;
     SessionOptions options;  // before the source, which is made from them
@@ -151,4 +178,11 @@ private:
     std::future<std::vector<LetterTally>> weightsAwaited;
     std::optional<LetterWeights> weights;
     Text band;  // the band's caption as last shown
+
+    WordList words;  // Words.txt, read when "Слова" is first ticked
+    // The learner's text trained on (the source), when it is one.
+    TextLineSource* text = nullptr;
+    std::optional<std::int64_t> textId;
+    Text textTitle;
+    Text message;  // ShowMessage's text
 };

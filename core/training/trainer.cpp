@@ -35,6 +35,7 @@ const char* EndReasonName(EndReason reason)
     case EndReason::Level: return "level";
     case EndReason::FrequentSwitch: return "frequent_switch";
     case EndReason::Exit: return "exit";
+    case EndReason::TextEnd: return "text_end";
     }
     return "";
 }
@@ -82,7 +83,7 @@ StepState Trainer::Shown() const
 
 void Trainer::Promote(const Effect& nextLine)
 {
-    if (!nextLine.promote)
+    if (!nextLine.promote || !source->RaisesLevel())
         return;
     if (state.LinesDone < 4) {
         ++state.LinesDone;
@@ -109,8 +110,16 @@ Effects Trainer::Settle(Effects planned, const Options& options)
                 planned.Truncate(i + 1);
                 break;
             }
-            if (made == LineMade::RanOut)
+            if (made == LineMade::RanOut) {
+                // The material's end ends the training, as the error limit
+                // does, but with no place in the records.
                 state.TrainingOver = true;
+                effect.shown = Shown();
+                planned.Truncate(i + 1);
+                planned.Append({Effect{Kind::PlaySoundSync, SoundId::Auth}, Do(Kind::EndTraining),
+                                RecordTraining(EndReason::TextEnd), Do(Kind::Repaint), Do(Kind::HighlightKey)});
+                continue;
+            }
             else
                 for (std::size_t before = 0; before < i; ++before)
                     planned[before].shown.lineReplaced = true;

@@ -58,6 +58,7 @@ enum class EndReason {
     Level,           // a level chosen in the level dialog
     FrequentSwitch,  // frequent sequences ticked or unticked
     Exit,            // the program was left
+    TextEnd,         // the text was typed to its end
 };
 // Its name as the history stores it (trainings.end_reason): errors,
 // new_training, level, frequent_switch, exit.
@@ -120,7 +121,7 @@ struct Effect {
 // The steps of one answer, held in place: judging a key allocates nothing.
 class Effects {
 public:
-    static constexpr std::size_t kCapacity = 12;
+    static constexpr std::size_t kCapacity = 16;
 
     Effects() = default;
     Effects(std::initializer_list<Effect> effects) { Append(effects); }

@@ -28,8 +28,8 @@ LetterSet LettersOfLevel(int level)
     return letters;
 }
 
-WordLineSource::WordLineSource(const WordList& words, Random& random, LineSource& fallback)
-    : list(words), random(random), fallback(fallback)
+WordLineSource::WordLineSource(const WordList& words, Random& random, std::unique_ptr<LineSource> fallback)
+    : list(words), random(random), fallback(std::move(fallback))
 {
 }
 
@@ -44,16 +44,16 @@ std::optional<Text> WordLineSource::NextLine(const LineRequest& request)
         }
     }
     lastFromFallback = true;
-    return fallback.NextLine(request);
+    return fallback->NextLine(request);
 }
 
 void WordLineSource::LineTyped()
 {
     if (lastFromFallback)
-        fallback.LineTyped();
+        fallback->LineTyped();
 }
 
-Text WordLineSource::Caption() const { return fallback.Caption(); }
+Text WordLineSource::Caption() const { return fallback->Caption(); }
 
 std::size_t WordLineSource::WordCount(int level) { return PoolOf(level).count; }
 

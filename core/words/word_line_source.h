@@ -21,6 +21,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,9 +38,9 @@ LetterSet LettersOfLevel(int level);
 
 class WordLineSource : public LineSource {
 public:
-    // Keeps references: the list, the random numbers and the fallback must
-    // outlive the source.
-    WordLineSource(const WordList& words, Random& random, LineSource& fallback);
+    // Keeps references: the list and the random numbers must outlive the
+    // source; the fallback is its own.
+    WordLineSource(const WordList& words, Random& random, std::unique_ptr<LineSource> fallback);
 
     std::optional<Text> NextLine(const LineRequest& request) override;
     void LineTyped() override;
@@ -78,7 +79,7 @@ private:
 
     const WordList& list;
     Random& random;
-    LineSource& fallback;
+    std::unique_ptr<LineSource> fallback;
     Pool pool;
     bool lastFromFallback = false;
 };

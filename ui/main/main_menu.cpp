@@ -35,8 +35,12 @@ void MainMenu::CreateMenu(QMainWindow* window)
     N9 = option("N9", QStringLiteral("Звук"), true);
     RussianLayoutOption = option("RussianLayoutOption", QStringLiteral("ЙЦУКЕН на любой раскладке"), false);
     WeakLettersOption = option("WeakLettersOption", QStringLiteral("Упражнения на трудные буквы"), false);
+    WordsOption = option("WordsOption", QStringLiteral("Слова"), false);
     N4 = command("N4", QStringLiteral("Рекорды"));
     StatisticsCommand = command("StatisticsCommand", QStringLiteral("Статистика"));
+    OpenTextCommand = command("OpenTextCommand", QStringLiteral("Открыть текст…"));
+    PasteTextCommand = command("PasteTextCommand", QStringLiteral("Вставить текст"));
+    YoAsYeOption = option("YoAsYeOption", QStringLiteral("Ё можно печатать как Е"), true);
     N11 = command("N11", QStringLiteral("О программе..."));
     N2 = command("N2", QStringLiteral("Выход"));
 
@@ -44,11 +48,17 @@ void MainMenu::CreateMenu(QMainWindow* window)
     bar->addAction(N3);
     bar->addAction(N5);
     QMenu* settings = bar->addMenu(QStringLiteral("Настройка"));
-    settings->addActions({N6, N12, N7, N8, N9, RussianLayoutOption, WeakLettersOption});
+    settings->addActions({N6, N12, N7, N8, N9, RussianLayoutOption, WeakLettersOption, WordsOption});
     N1 = settings->menuAction();
     N1->setObjectName(QStringLiteral("N1"));
     bar->addAction(N4);
     bar->addAction(StatisticsCommand);
+    TextsMenu = bar->addMenu(QStringLiteral("Тексты"));
+    TextsMenu->menuAction()->setObjectName(QStringLiteral("TextsMenu"));
+    TextsMenu->addActions({OpenTextCommand, PasteTextCommand});
+    TextsMenu->addSeparator();
+    TextsListEnd = TextsMenu->addSeparator();
+    TextsMenu->addAction(YoAsYeOption);
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));
     help->addAction(N11);
     N10 = help->menuAction();
@@ -65,6 +75,8 @@ SessionOptions MainMenu::TickedOptions() const
     options.russianLayout = RussianLayoutOption->isChecked();
     options.material.frequentSequences = N12->isChecked();
     options.material.weakLetters = WeakLettersOption->isChecked();
+    options.material.words = WordsOption->isChecked();
+    options.yoAsYe = YoAsYeOption->isChecked();
     return options;
 }
 

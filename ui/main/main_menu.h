@@ -6,6 +6,7 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
 
 class MainMenu {
 public:
@@ -19,8 +20,14 @@ public:
     QAction* N9 = nullptr;   //   "Звук"
     QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
     QAction* WeakLettersOption = nullptr;    // "Упражнения на трудные буквы"
+    QAction* WordsOption = nullptr;          // "Слова": the mixed lines of real words
     QAction* N4 = nullptr;   // "Рекорды"
     QAction* StatisticsCommand = nullptr;  // "Статистика", after "Рекорды"
+    QMenu* TextsMenu = nullptr;            // "Тексты", after "Статистика":
+    QAction* OpenTextCommand = nullptr;    //   "Открыть текст…"
+    QAction* PasteTextCommand = nullptr;   //   "Вставить текст"
+    QAction* TextsListEnd = nullptr;       //   the texts opened before stand above this separator
+    QAction* YoAsYeOption = nullptr;       //   "Ё можно печатать как Е"
     QAction* N10 = nullptr;  // "Справка", the submenu holding
     QAction* N11 = nullptr;  //   "О программе..."
     QAction* N2 = nullptr;   // "Выход"

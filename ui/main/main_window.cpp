@@ -6,6 +6,7 @@
 #include "ui/main/about_dialog.h"
 #include "ui/main/gauge.h"
 #include "ui/main/name_dialog.h"
+#include "ui/main/text_shelf.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
 #include "ui/shell/key_event.h"
@@ -20,6 +21,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
@@ -86,6 +88,9 @@ TForm1::TForm1(TrainerPlatform* handedIn)
 
     session = std::make_unique<TrainingSession>(platform, LoadSequenceList("Default.txt"),
                                                 static_cast<std::uint32_t>(std::time(nullptr)));
+    Texts = new TextShelf(
+        this, *this, platform, [this](const TextChoice& text) { Perform(session->StartText(text)); },
+        [this] { return UserName; });
     ConnectMenu();
     Timer1->start();
 
@@ -130,11 +135,21 @@ void TForm1::ConnectMenu()
     connect(N11, &QAction::triggered, this, &TForm1::N11Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
     // The session reads every tick as it changes; a new material starts a training.
-    for (QAction* option : {N6, N9, N12, RussianLayoutOption, WeakLettersOption})
+    for (QAction* option : {N6, N9, N12, RussianLayoutOption, WeakLettersOption, WordsOption, YoAsYeOption})
         connect(option, &QAction::toggled, this, &TForm1::OptionsChanged);
 }
 
-void TForm1::OptionsChanged() { Perform(session->ChangeOptions(TickedOptions())); }
+void TForm1::OptionsChanged()
+{
+    try {
+        Perform(session->ChangeOptions(TickedOptions()));
+    } catch (const AppError&) {
+        // Words.txt could not be read: "Слова" does not stay ticked.
+        const QSignalBlocker blocker(WordsOption);
+        WordsOption->setChecked(false);
+        throw;
+    }
+}
 
 void TForm1::PlaceControls()
 {
@@ -183,6 +198,7 @@ void TForm1::Perform(const Steps& steps)
         case Kind::AddResult: Form3->AddResult(UserName, step.at.typedCount, step.at.elapsedSeconds); break;
         case Kind::ShowRecords: Form3->ShowModal(); break;
         case Kind::Fail: throw AppError(Text(step.text));
+        case Kind::ShowMessage: ShowInformation(this, Text(step.text)); break;
         }
     }
     if (std::exchange(typedCountStale, false))

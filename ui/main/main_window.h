@@ -15,6 +15,7 @@
 
 class HintBox;
 class QTimer;
+class TextShelf;
 
 class TForm1 : public QMainWindow, public MainMenu, public CountersPanel {
     Q_OBJECT
@@ -56,6 +57,7 @@ public:
 
     QTimer* Timer1 = nullptr;  // the one-second tick of the speed and score
     HintBox* Hints = nullptr;  // why keys go wrong, below the line
+    TextShelf* Texts = nullptr;  // "Тексты"
     // Trainings waiting to be written into History.db, and why; hidden while none wait.
     QLabel* HistoryNote = nullptr;
 

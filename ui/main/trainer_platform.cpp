@@ -127,6 +127,38 @@ void DesktopPlatform::WhenStorageAnswers(std::function<void()> answered)
     listener->answered = std::move(answered);
 }
 
+void DesktopPlatform::KeepTextPosition(std::int64_t textId, std::int64_t position)
+{
+    writer->SaveTextPosition(textId, position);
+}
+
+namespace {
+
+// The writer answers on its own thread; the answer is handed to the GUI
+// thread's event loop.
+template <typename Answer>
+std::function<void(Answer)> OnGuiThread(std::function<void(Answer)> done)
+{
+    return [done = std::move(done)](Answer answer) {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application, [done, answer = std::move(answer)] { done(answer); }, Qt::QueuedConnection);
+    };
+}
+
+}  // namespace
+
+void DesktopPlatform::RememberText(history::TextToRemember text,
+                                   std::function<void(std::optional<history::TextPlace>)> done)
+{
+    writer->RememberText(std::move(text), OnGuiThread(std::move(done)));
+}
+
+void DesktopPlatform::ReadUserTexts(const Text& user, std::function<void(std::vector<history::StoredText>)> done)
+{
+    writer->ReadUserTexts(user, OnGuiThread(std::move(done)));
+}
+
 void DesktopPlatform::WhenHistoryNoteChanges(std::function<void(const Text& note)> changed)
 {
     std::lock_guard lock(listener->mutex);

@@ -23,6 +23,14 @@ public:
     // Called on the GUI thread whenever History.db has answered a question
     // of ReadLetterTallies.
     virtual void WhenStorageAnswers(std::function<void()> answered) = 0;
+
+    // The texts' store calls; `done` runs on the GUI thread, with nothing
+    // (no texts) where History.db cannot be used. Without a history: none.
+    virtual void RememberText(history::TextToRemember, std::function<void(std::optional<history::TextPlace>)> done)
+    {
+        done(std::nullopt);
+    }
+    virtual void ReadUserTexts(const Text&, std::function<void(std::vector<history::StoredText>)> done) { done({}); }
     // Called on the GUI thread whenever the trainings waiting to be written
     // into History.db change: the note to show, empty when none wait.
     virtual void WhenHistoryNoteChanges(std::function<void(const Text& note)>) {}
@@ -52,6 +60,10 @@ public:
     // and what is still waiting to be written.
     StatisticsWrites StatisticsWritesOf() const;
     void WhenStorageAnswers(std::function<void()> answered) override;
+    void KeepTextPosition(std::int64_t textId, std::int64_t position) override;
+    void RememberText(history::TextToRemember text,
+                      std::function<void(std::optional<history::TextPlace>)> done) override;
+    void ReadUserTexts(const Text& user, std::function<void(std::vector<history::StoredText>)> done) override;
     void WhenHistoryNoteChanges(std::function<void(const Text& note)> changed) override;
     bool FinishHistory(std::chrono::milliseconds limit) override { return writer->Finish(limit); }
 

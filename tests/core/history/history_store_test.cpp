@@ -204,7 +204,7 @@ TEST_F(HistoryStoreTest, EveryEndReasonHasItsStoredName)
     const std::pair<EndReason, const char*> rows[] = {
         {EndReason::Errors, "errors"},         {EndReason::NewTraining, "new_training"},
         {EndReason::Level, "level"},           {EndReason::FrequentSwitch, "frequent_switch"},
-        {EndReason::Exit, "exit"},
+        {EndReason::Exit, "exit"},             {EndReason::TextEnd, "text_end"},
     };
     for (const auto& [reason, name] : rows)
         EXPECT_STREQ(EndReasonName(reason), name);

@@ -92,6 +92,7 @@ std::string Trace(const Steps& steps)
             break;
         case Step::Kind::ShowRecords: one = "Records"; break;
         case Step::Kind::Fail: one = "Fail " + Text(step.text); break;
+        case Step::Kind::ShowMessage: one = "Message " + cp1251::ToUtf8(Text(step.text)); break;
         }
         out += (out.empty() ? "" : ", ") + one;
     }

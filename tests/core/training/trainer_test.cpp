@@ -390,10 +390,10 @@ TEST(TrainerWithASource, AsksForEachLineAndEndsTheTrainingWhenTheMaterialRunsOut
     EXPECT_EQ(source.typed, 1);
     EXPECT_FALSE(source.requests[1].newLettersDrill);
     EXPECT_EQ(Trace(trainer.FormKeyPress(static_cast<unsigned char>(W("в")[0]), options)),
-              "Judged в as в, Sound MsgType, Label5 3, Repaint, Sound MsgBell, Pause 100, NextLine+, Repaint(over), "
-              "Highlight ");
+              "Judged в as в, Sound MsgType, Label5 3, Repaint, Sound MsgBell, Pause 100, NextLine+, SoundToEnd Auth, "
+              "EndTraining, Record text_end 0s 3/0, Repaint(over), Highlight ");
     EXPECT_TRUE(trainer.State().TrainingOver);
-    EXPECT_EQ(Trace(trainer.Leave()), "Record exit 0s 3/0") << "kept when it is left";
+    EXPECT_EQ(Trace(trainer.Leave()), "") << "kept at its end already";
 }
 
 TEST(TrainerWithASource, ALineThatCannotBeMadeStopsTheStepsThereAndLeavesTheCursorHome)

@@ -142,8 +142,9 @@ TEST(WordLineSource, FromTheFirstLevelCarryingWordsEveryWordUsesOnlyLearntLetter
 {
     Random random;
     random.SeedRandom(20260101);
-    FakeFallback fallback;
-    WordLineSource source(ShippedList(), random, fallback);
+    auto owned = std::make_unique<FakeFallback>();
+    FakeFallback& fallback = *owned;
+    WordLineSource source(ShippedList(), random, std::move(owned));
     const std::set<std::string_view> shipped = [] {
         std::set<std::string_view> all;
         for (std::size_t i = 0; i < ShippedList().size(); ++i)
@@ -182,8 +183,7 @@ TEST(WordLineSource, SameSeedSameLines)
     auto lines = [](std::uint32_t seed) {
         Random random;
         random.SeedRandom(seed);
-        FakeFallback fallback;
-        WordLineSource source(ShippedList(), random, fallback);
+        WordLineSource source(ShippedList(), random, std::make_unique<FakeFallback>());
         std::vector<Text> made;
         for (int level : {9, 9, 10, 16, 9})
             made.push_back(*source.NextLine({level, false, nullptr}));
@@ -205,8 +205,9 @@ TEST_P(WordLineSourceFallback, LeavesDrillsAndLevelsWithFewWordsToTheGeneratedLi
 {
     Random random;
     random.SeedRandom(3);
-    FakeFallback fallback;
-    WordLineSource source(ShippedList(), random, fallback);
+    auto owned = std::make_unique<FakeFallback>();
+    FakeFallback& fallback = *owned;
+    WordLineSource source(ShippedList(), random, std::move(owned));
     const auto line = source.NextLine(GetParam().request);
     ASSERT_TRUE(line);
     if (GetParam().expected) {
@@ -238,8 +239,9 @@ TEST(WordLineSource, FillsTheLineExactlyWhereOnlySomeLengthCombinationsFit)
     const WordList list = WordList::FromContent(MadeUpWords(letters, 4, 40) + MadeUpWords(letters, 5, 40));
     Random random;
     random.SeedRandom(11);
-    FakeFallback fallback;
-    WordLineSource source(list, random, fallback);
+    auto owned = std::make_unique<FakeFallback>();
+    FakeFallback& fallback = *owned;
+    WordLineSource source(list, random, std::move(owned));
     for (int i = 0; i < 200; ++i) {
         const auto line = source.NextLine({2, false, nullptr});
         ASSERT_TRUE(line && IsWordLine(*line)) << cp1251::ToUtf8(line.value_or(""));
@@ -257,8 +259,8 @@ TEST(WordLineSource, FallsBackWhereTheWordsCannotFillALine)
     const WordList list = WordList::FromContent(MadeUpWords(W("аовл"), 3, 64));
     Random random;
     random.SeedRandom(11);
-    FakeFallback fallback;
-    WordLineSource source(list, random, fallback);
+    auto owned = std::make_unique<FakeFallback>();
+    WordLineSource source(list, random, std::move(owned));
     EXPECT_EQ(source.WordCount(2), 64u);
     EXPECT_FALSE(source.CarriesWords(2));
     EXPECT_EQ(source.NextLine({2, false, nullptr}), "generated2");
@@ -276,8 +278,7 @@ TEST(WordLineSource, NeedsEnoughWordsToCarryALevel)
             part += line + "\n";
         const WordList list = WordList::FromContent(part);
         Random random;
-        FakeFallback fallback;
-        return WordLineSource(list, random, fallback).CarriesWords(2);
+        return WordLineSource(list, random, std::make_unique<FakeFallback>()).CarriesWords(2);
     };
     EXPECT_FALSE(carries(FewestWordsForLines - 1));
     EXPECT_TRUE(carries(FewestWordsForLines));
@@ -287,8 +288,8 @@ TEST(WordLineSource, PreferredWordsComeUpMoreOften)
 {
     Random random;
     random.SeedRandom(5);
-    FakeFallback fallback;
-    WordLineSource source(ShippedList(), random, fallback);
+    auto owned = std::make_unique<FakeFallback>();
+    WordLineSource source(ShippedList(), random, std::move(owned));
     const int level = 16;
     std::map<Text, std::size_t> rank;
     for (std::size_t i = 0; i < ShippedList().size(); ++i)
@@ -321,8 +322,7 @@ TEST(WordLineSource, WeakLettersComeUpMoreOftenInTheWords)
     auto share = [&](const LetterWeights* drilled) {
         Random random;
         random.SeedRandom(9);
-        FakeFallback fallback;
-        WordLineSource source(ShippedList(), random, fallback);
+        WordLineSource source(ShippedList(), random, std::make_unique<FakeFallback>());
         std::size_t withSha = 0, words = 0;
         for (int i = 0; i < 2000; ++i) {
             for (const Text& word : WordsOf(*source.NextLine({12, false, drilled}))) {
