@@ -33,7 +33,7 @@ struct Setting {
     Shares readme;  // as README.md states them
 };
 
-const Setting kSettings[] = {
+const Setting Settings[] = {
     {"ё", {.yo = true}, 8, {0, 0, 0, 3.9}},
     {"capitals", {.capitals = true}, 8, {5.7, 0, 0, 0}},
     {"digits", {.digits = true}, 8, {0, 11.4, 1.6, 0}},
@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
     std::printf("whole keyboard: %d lines per setting, seed %u; per cent of all characters, README's figure "
                 "± %.1f in brackets\n",
                 lines, seed, Tolerance);
-    for (const Setting& setting : kSettings) {
+    for (const Setting& setting : Settings) {
         const Measured m = Measure(random, setting, lines);
         const bool ok = Within(m.shares.capitals, setting.readme.capitals) &&
                         Within(m.shares.digits, setting.readme.digits) && Within(m.shares.marks, setting.readme.marks) &&

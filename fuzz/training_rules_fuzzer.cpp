@@ -188,7 +188,7 @@ private:
     TrainingState last;
 };
 
-const std::vector<Text> kSequences = {"ст", "но", "то", "на", "ен", "ов", "ни", "ра", "во", "ко", "при", "про"};
+const std::vector<Text> Sequences = {"ст", "но", "то", "на", "ен", "ов", "ни", "ра", "во", "ко", "при", "про"};
 
 }  // namespace
 
@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t seed = data[1] | data[2] << 8 | data[3] << 16 | std::uint32_t(data[4]) << 24;
     std::size_t at = 5;
 
-    std::vector<Text> sequences = kSequences;
+    std::vector<Text> sequences = Sequences;
     if (flags & 1) {
         const auto* begin = reinterpret_cast<const char*>(data + at);
         const std::string_view rest(begin, size - at);

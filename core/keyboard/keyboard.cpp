@@ -25,7 +25,7 @@ const Text LowerRowKeys = Captions(KeyRow::Lower);
 
 namespace {
 
-constexpr std::array<unsigned char, 256> kUpper = [] {
+constexpr std::array<unsigned char, 256> UpperTable = [] {
     std::array<unsigned char, 256> table{};
     for (int b = 0; b < 256; ++b)
         table[b] = static_cast<unsigned char>(b);
@@ -55,7 +55,7 @@ Text OneChar(char c) { return Text(1, c); }
 Text UpperCase(Text text)
 {
     for (char& c : text)
-        c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+        c = static_cast<char>(UpperTable[static_cast<unsigned char>(c)]);
     return text;
 }
 

@@ -19,7 +19,7 @@ struct Run {
 };
 
 // In the order the rows are drawn; the space bar last, in no row.
-constexpr Run kRuns[] = {
+constexpr Run Runs[] = {
     {KeyRow::Number, 49, "ё", "Ё", "`"},
     {KeyRow::Number, 10, "1234567890-=", "!\"№;%:?*()_+", "1234567890-="},
     {KeyRow::Number, 51, "\\", "/", "\\"},
@@ -29,23 +29,23 @@ constexpr Run kRuns[] = {
     {std::nullopt, 65, " ", " ", " "},
 };
 
-constexpr std::size_t kKeyCount = 48;
-constexpr std::size_t kRowCount = 4;
-constexpr std::uint8_t kNone = 0xFF;
+constexpr std::size_t KeyCount = 48;
+constexpr std::size_t RowCount = 4;
+constexpr std::uint8_t NoKey = 0xFF;
 
 struct Tables {
-    std::array<RussianKey, kKeyCount> keys{};
-    std::array<std::size_t, kRowCount> rowBegin{}, rowEnd{};
+    std::array<RussianKey, KeyCount> keys{};
+    std::array<std::size_t, RowCount> rowBegin{}, rowEnd{};
     std::size_t space = 0;
     std::array<std::uint8_t, 256> byKeycode{};
     std::array<std::uint8_t, 256> byByte{};
 
     Tables()
     {
-        byKeycode.fill(kNone);
-        byByte.fill(kNone);
+        byKeycode.fill(NoKey);
+        byByte.fill(NoKey);
         std::size_t n = 0;
-        for (const Run& run : kRuns) {
+        for (const Run& run : Runs) {
             if (run.row && rowEnd[static_cast<std::size_t>(*run.row)] == 0)
                 rowBegin[static_cast<std::size_t>(*run.row)] = n;
             else if (!run.row)
@@ -61,7 +61,7 @@ struct Tables {
                 key.keycode = run.first + static_cast<std::uint32_t>(i);
                 byKeycode.at(key.keycode) = static_cast<std::uint8_t>(n);
                 byByte[key.plain] = static_cast<std::uint8_t>(n);
-                if (byByte[key.shifted] == kNone)
+                if (byByte[key.shifted] == NoKey)
                     byByte[key.shifted] = static_cast<std::uint8_t>(n);
             }
             if (run.row)
@@ -90,7 +90,7 @@ const RussianKey& SpaceKey() { return TheTables().keys[TheTables().space]; }
 const RussianKey* RussianKeyAt(std::uint32_t keycode)
 {
     const Tables& tables = TheTables();
-    if (keycode >= tables.byKeycode.size() || tables.byKeycode[keycode] == kNone)
+    if (keycode >= tables.byKeycode.size() || tables.byKeycode[keycode] == NoKey)
         return nullptr;
     return &tables.keys[tables.byKeycode[keycode]];
 }
@@ -98,5 +98,5 @@ const RussianKey* RussianKeyAt(std::uint32_t keycode)
 const RussianKey* RussianKeyTyping(unsigned char byte)
 {
     const Tables& tables = TheTables();
-    return tables.byByte[byte] == kNone ? nullptr : &tables.keys[tables.byByte[byte]];
+    return tables.byByte[byte] == NoKey ? nullptr : &tables.keys[tables.byByte[byte]];
 }

@@ -12,7 +12,7 @@ const std::string RecordsFileName = "Records.dat";
 
 namespace {
 
-constexpr int kLinesPerRecord = 4;
+constexpr int LinesPerRecord = 4;
 
 int DigitValue(char c, int base)
 {
@@ -102,14 +102,14 @@ std::int32_t StrToInt(const Text& text)
 TRecordTable ParseRecords(std::string_view content)
 {
     const std::vector<Text> lines = SplitLines(content);
-    const std::size_t fromFile = lines.size() / kLinesPerRecord;
+    const std::size_t fromFile = lines.size() / LinesPerRecord;
     TRecordTable table;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i >= fromFile) {
             table[i] = DefaultRecord();
             continue;
         }
-        const Text* entry = &lines[i * kLinesPerRecord];
+        const Text* entry = &lines[i * LinesPerRecord];
         table[i].Name = entry[0];
         table[i].Score = StrToInt(entry[1]);
         table[i].Characters = StrToInt(entry[2]);

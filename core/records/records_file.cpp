@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kLockPoll{10};
+constexpr std::chrono::milliseconds LockPoll{10};
 
 // Where the file is written: through a symbolic link to its target, so that
 // the link itself stays (a records file shared from another folder).
@@ -103,7 +103,7 @@ LockedRecordsFile::LockedRecordsFile(const std::string& fileName, std::chrono::m
                 fd = -1;
                 throw AppError(RecordsLockedMessage(fileName));
             }
-            std::this_thread::sleep_for(kLockPoll);
+            std::this_thread::sleep_for(LockPoll);
         }
         // The trainer we waited for has replaced the file: lock the new one.
         struct stat now {};

@@ -10,7 +10,7 @@
 namespace {
 
 // Code points of the bytes 0x80..0xFF.
-constexpr std::array<char16_t, 128> kHighHalf = {
+constexpr std::array<char16_t, 128> HighHalf = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -54,7 +54,7 @@ namespace cp1251 {
 
 char32_t ToUnicode(unsigned char byte)
 {
-    return byte < 0x80 ? char32_t(byte) : char32_t(kHighHalf[byte - 0x80]);
+    return byte < 0x80 ? char32_t(byte) : char32_t(HighHalf[byte - 0x80]);
 }
 
 std::optional<unsigned char> FromUnicode(char32_t codePoint)
@@ -63,8 +63,8 @@ std::optional<unsigned char> FromUnicode(char32_t codePoint)
         return static_cast<unsigned char>(codePoint);
     if (codePoint >= 0x0410 && codePoint <= 0x044F)  // the common case: а..я, А..Я
         return static_cast<unsigned char>(codePoint - 0x0410 + 0xC0);
-    for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
-        if (kHighHalf[i] == codePoint)
+    for (std::size_t i = 0; i < HighHalf.size(); ++i) {
+        if (HighHalf[i] == codePoint)
             return static_cast<unsigned char>(0x80 + i);
     }
     return std::nullopt;

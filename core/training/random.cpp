@@ -8,8 +8,8 @@ void Random::SeedRandom(std::uint32_t value)
 
 std::int32_t Random::NextRandom()
 {
-    constexpr std::uint64_t kMultiplier = (std::uint64_t{346} << 32) | 20021u;
-    S = S * kMultiplier + 1u;
+    constexpr std::uint64_t Multiplier = (std::uint64_t{346} << 32) | 20021u;
+    S = S * Multiplier + 1u;
     return static_cast<std::int32_t>((S >> 32) & 0x7FFFFFFFu);
 }
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::size_t kBlock = 32;
-constexpr std::uint8_t kLong = 255;
+constexpr std::size_t Block = 32;
+constexpr std::uint8_t Long = 255;
 
 }  // namespace
 
@@ -141,7 +141,7 @@ SequenceList SequenceList::FromBuffer(Bytes buffer, std::size_t size)
     if (size > 0 && content[size - 1] != '\n' && content[size - 1] != '\r')
         ++count;
     list.lengths.reserve(count);
-    list.blockStarts.reserve(count / kBlock + 1);
+    list.blockStarts.reserve(count / Block + 1);
 
     // The entries move to the front over the line ends before them.
     std::size_t written = 0;
@@ -172,20 +172,20 @@ SequenceList SequenceList::FromBuffer(Bytes buffer, std::size_t size)
 void SequenceList::Add(std::size_t length)
 {
     const std::size_t index = lengths.size();
-    if (index % kBlock == 0)
+    if (index % Block == 0)
         blockStarts.push_back(byteCount);
     byteCount += length;
-    if (length < kLong) {
+    if (length < Long) {
         lengths.push_back(static_cast<std::uint8_t>(length));
     } else {
-        lengths.push_back(kLong);
+        lengths.push_back(Long);
         longLengths.emplace_back(index, length);
     }
 }
 
 std::size_t SequenceList::LengthOf(std::size_t index) const
 {
-    if (lengths[index] != kLong)
+    if (lengths[index] != Long)
         return lengths[index];
     const auto found = std::lower_bound(longLengths.begin(), longLengths.end(), index,
                                         [](const auto& entry, std::size_t wanted) { return entry.first < wanted; });
@@ -194,9 +194,9 @@ std::size_t SequenceList::LengthOf(std::size_t index) const
 
 std::string_view SequenceList::operator[](std::size_t index) const
 {
-    const std::size_t block = index / kBlock;
+    const std::size_t block = index / Block;
     std::size_t offset = blockStarts[block];
-    for (std::size_t i = block * kBlock; i < index; ++i)
+    for (std::size_t i = block * Block; i < index; ++i)
         offset += LengthOf(i);
     return {bytes.data() + offset, LengthOf(index)};
 }

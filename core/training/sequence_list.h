@@ -68,7 +68,7 @@ private:
 
     Bytes bytes;
     std::size_t byteCount = 0;
-    std::vector<std::uint8_t> lengths;  // kLong: look in longLengths
+    std::vector<std::uint8_t> lengths;  // Long: look in longLengths
     std::vector<std::pair<std::size_t, std::size_t>> longLengths;  // (index, length), by index
-    std::vector<std::size_t> blockStarts;  // where entry k * kBlock begins
+    std::vector<std::size_t> blockStarts;  // where entry k * Block begins
 };

@@ -121,7 +121,7 @@ struct Effect {
 // The steps of one answer, held in place: judging a key allocates nothing.
 class Effects {
 public:
-    static constexpr std::size_t kCapacity = 16;
+    static constexpr std::size_t Capacity = 16;
 
     Effects() = default;
     Effects(std::initializer_list<Effect> effects) { Append(effects); }
@@ -136,7 +136,7 @@ public:
     }
     void push_back(const Effect& effect)
     {
-        if (count == kCapacity)
+        if (count == Capacity)
             throw std::length_error("too many effects for one key");
         items[count++] = effect;
     }
@@ -148,7 +148,7 @@ public:
     const Effect& operator[](std::size_t i) const { return items[i]; }
 
 private:
-    std::array<Effect, kCapacity> items{};
+    std::array<Effect, Capacity> items{};
     std::size_t count = 0;
 };
 

@@ -6,30 +6,30 @@
 
 namespace {
 
-constexpr char kSmallYo = '\xB8';
-constexpr char kSmallE = '\xE5';
-constexpr char kNumberSign = '\xB9';  // №
-constexpr char kSoftSign = '\xFC';
-constexpr char kHardSign = '\xFA';
-constexpr int kLineLength = static_cast<int>(PracticeLineLength);
+constexpr char SmallYo = '\xB8';
+constexpr char SmallE = '\xE5';
+constexpr char NumberSign = '\xB9';  // №
+constexpr char SoftSign = '\xFC';
+constexpr char HardSign = '\xFA';
+constexpr int LineLength = static_cast<int>(PracticeLineLength);
 
 // The mix of the lines, one place for every share the README states.
-constexpr int kLongestWord = 6;
-constexpr int kYoWordOneIn = 5;      // a word holds ё
-constexpr int kNameOneIn = 8;        // a word within a sentence starts with a capital
-constexpr int kNumberOneIn = 5;      // a token is a number
-constexpr int kMarkAfterOneIn = 3;   // a word or number is followed by a mark
-constexpr int kDashOneIn = 10;       // a dash stands between two words
-constexpr int kWrapOneIn = 12;       // a word is quoted, and as often bracketed
-constexpr int kDecoratedNumberOneIn = 8;  // a number is "№ 5", "5%" or "3-5", each as often
+constexpr int LongestWord = 6;
+constexpr int YoWordOneIn = 5;      // a word holds ё
+constexpr int NameOneIn = 8;        // a word within a sentence starts with a capital
+constexpr int NumberOneIn = 5;      // a token is a number
+constexpr int MarkAfterOneIn = 3;   // a word or number is followed by a mark
+constexpr int DashOneIn = 10;       // a dash stands between two words
+constexpr int WrapOneIn = 12;       // a word is quoted, and as often bracketed
+constexpr int DecoratedNumberOneIn = 8;  // a number is "№ 5", "5%" or "3-5", each as often
 
-// The marks after a word, and how often each comes of kMarkWeightSum.
+// The marks after a word, and how often each comes of MarkWeightSum.
 struct WeightedMark {
     char mark;
     int weight;
 };
-constexpr std::array<WeightedMark, 6> kMarksAfter{{{',', 18}, {'.', 10}, {'?', 3}, {'!', 3}, {':', 3}, {';', 3}}};
-constexpr int kMarkWeightSum = 40;
+constexpr std::array<WeightedMark, 6> MarksAfter{{{',', 18}, {'.', 10}, {'?', 3}, {'!', 3}, {':', 3}, {';', 3}}};
+constexpr int MarkWeightSum = 40;
 
 bool EndsSentence(char mark) { return mark == '.' || mark == '?' || mark == '!'; }
 
@@ -75,7 +75,7 @@ public:
         Text word;
         for (int i = 0; i < length; ++i) {
             char letter = Draw();
-            while (i == 0 && (letter == kSoftSign || letter == kHardSign))
+            while (i == 0 && (letter == SoftSign || letter == HardSign))
                 letter = Draw();
             word += letter;
         }
@@ -96,7 +96,7 @@ public:
     LineBuilder() { line.reserve(PracticeLineLength + 1); }
 
     // What a next token may take, after the space that separates it.
-    int Room() const { return kLineLength - static_cast<int>(line.size()) - (line.empty() ? 0 : 1); }
+    int Room() const { return LineLength - static_cast<int>(line.size()) - (line.empty() ? 0 : 1); }
     bool Full() const { return Room() <= 0; }
     // A token fits if it ends the line or leaves room for one more; a line
     // cannot end in the space before a token.
@@ -152,9 +152,9 @@ public:
             sentenceStart = sentenceEnded;
             afterDash = isDash;
         }
-        builder.FillWithWords(random, kLongestWord, [this](int length, bool last) {
+        builder.FillWithWords(random, LongestWord, [this](int length, bool last) {
             // A line may end its sentence.
-            const bool stop = last && material.marks && length >= 2 && OneIn(random, kMarkAfterOneIn);
+            const bool stop = last && material.marks && length >= 2 && OneIn(random, MarkAfterOneIn);
             Text word = Word(stop ? length - 1 : length);
             if (stop)
                 word += '.';
@@ -171,28 +171,28 @@ private:
     {
         sentenceEnded = false;
         isDash = false;
-        if (material.marks && !sentenceStart && !afterDash && builder.Room() >= 3 && OneIn(random, kDashOneIn)) {
+        if (material.marks && !sentenceStart && !afterDash && builder.Room() >= 3 && OneIn(random, DashOneIn)) {
             isDash = true;
             return "-";
         }
         Text token;
         bool word = false;
-        if (material.digits && OneIn(random, kNumberOneIn)) {
+        if (material.digits && OneIn(random, NumberOneIn)) {
             token = DecoratedNumber();
         } else {
-            token = Word(random.RandomBelow(kLongestWord) + 1);
+            token = Word(random.RandomBelow(LongestWord) + 1);
             word = true;
         }
         if (!material.marks)
             return token;
-        const std::int32_t wrap = random.RandomBelow(kWrapOneIn * 2);
+        const std::int32_t wrap = random.RandomBelow(WrapOneIn * 2);
         if (wrap == 0 && word)
             token = '"' + token + '"';
         else if (wrap == 1)
             token = '(' + token + ')';
-        if (OneIn(random, kMarkAfterOneIn)) {
-            std::int32_t drawn = random.RandomBelow(kMarkWeightSum);
-            for (const WeightedMark& mark : kMarksAfter) {
+        if (OneIn(random, MarkAfterOneIn)) {
+            std::int32_t drawn = random.RandomBelow(MarkWeightSum);
+            for (const WeightedMark& mark : MarksAfter) {
                 if (drawn < mark.weight) {
                     token += mark.mark;
                     sentenceEnded = EndsSentence(mark.mark);
@@ -208,11 +208,11 @@ private:
     {
         Text word = letters.Word(length);
         // ё where an е stands, else anywhere in a word of two letters or more.
-        if (yo && length >= 2 && OneIn(random, kYoWordOneIn)) {
-            const std::size_t e = word.find(kSmallE);
-            word[e != Text::npos ? e : static_cast<std::size_t>(random.RandomBelow(length))] = kSmallYo;
+        if (yo && length >= 2 && OneIn(random, YoWordOneIn)) {
+            const std::size_t e = word.find(SmallE);
+            word[e != Text::npos ? e : static_cast<std::size_t>(random.RandomBelow(length))] = SmallYo;
         }
-        if (material.capitals && (sentenceStart || OneIn(random, kNameOneIn)))
+        if (material.capitals && (sentenceStart || OneIn(random, NameOneIn)))
             word[0] = Capital(word[0]);
         return word;
     }
@@ -228,8 +228,8 @@ private:
     Text DecoratedNumber()
     {
         const int digits = random.RandomBelow(4) + 1;
-        switch (random.RandomBelow(kDecoratedNumberOneIn)) {
-        case 0: return Text{kNumberSign, ' '} + Number(digits);
+        switch (random.RandomBelow(DecoratedNumberOneIn)) {
+        case 0: return Text{NumberSign, ' '} + Number(digits);
         case 1: return Number(std::min(digits, 2)) + '%';
         case 2: {
             Text range = Number(digits) + '-';
@@ -254,7 +254,7 @@ private:
 
 bool LevelHasYo(int level)
 {
-    return LevelLetters.find(kSmallE) < static_cast<std::size_t>(LetterCountOfLevel(level));
+    return LevelLetters.find(SmallE) < static_cast<std::size_t>(LetterCountOfLevel(level));
 }
 
 Text WholeKeyboardLine(Random& random, const KeyboardMaterial& material, int level, const LetterWeights* weights)
@@ -269,7 +269,7 @@ Text YoDrillLine(Random& random, int level)
     builder.FillWithWords(random, 4, [&](int length, bool) {
         Text word;
         for (int i = 0; i < length; ++i)
-            word += OneIn(random, 2) ? kSmallYo : letters.Draw();
+            word += OneIn(random, 2) ? SmallYo : letters.Draw();
         return word;
     });
     return builder.Take();
@@ -321,14 +321,14 @@ Text MarksDrillLine(Random& random, int level)
     LineBuilder builder;
     builder.Add(letter() + ',');
     builder.Add(letter() + '.');
-    builder.Add(Text{kNumberSign, ' '} + digit() + ';');
+    builder.Add(Text{NumberSign, ' '} + digit() + ';');
     builder.Add(digit() + "%:");
     builder.Add(letter() + '?');
     builder.Add(letter() + '!');
     builder.Add('"' + letter() + '"');
     builder.Add('(' + letter() + ')');
     builder.Add("-");
-    builder.FillWithWords(random, kLongestWord, [&](int length, bool) { return letters.Word(length); });
+    builder.FillWithWords(random, LongestWord, [&](int length, bool) { return letters.Word(length); });
     return builder.Take();
 }
 

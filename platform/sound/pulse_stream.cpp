@@ -49,7 +49,7 @@ const PulseLibrary* Library()
 {
     static PulseLibrary lib;
     static const bool complete = [] {
-        DynamicLibrary library(PulseStream::kLibrary);
+        DynamicLibrary library(PulseStream::LibraryFile);
         library.Resolve(lib.MainloopNew, "pa_threaded_mainloop_new");
         library.Resolve(lib.MainloopFree, "pa_threaded_mainloop_free");
         library.Resolve(lib.MainloopStart, "pa_threaded_mainloop_start");

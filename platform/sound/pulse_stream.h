@@ -18,7 +18,7 @@ struct pa_operation;
 
 class PulseStream {
 public:
-    static constexpr const char* kLibrary = "libpulse.so.0";
+    static constexpr const char* LibraryFile = "libpulse.so.0";
 
     // Loads libpulse once for the life of the process; false when it is not there.
     static bool LoadLibrary();

@@ -27,19 +27,19 @@ class Sound {
 public:
     // The audio library the trainer loads where no sound server answers, or
     // at once when SDL_AUDIODRIVER names one of its drivers.
-    static constexpr const char* kSystemLibrary = "libSDL2-2.0.so.0";
+    static constexpr const char* SystemLibrary = "libSDL2-2.0.so.0";
     // How long the output stays open after a sound has ended: one that is
     // open costs CPU all the time, even in silence, and opening it again
     // takes a few milliseconds.
-    static constexpr std::chrono::milliseconds kRest{2000};
+    static constexpr std::chrono::milliseconds RestAfter{2000};
     // After an output failed to open, how long before a wanted sound tries
     // again: a sound server may have started meanwhile.
-    static constexpr std::chrono::milliseconds kRetryAfter{2000};
+    static constexpr std::chrono::milliseconds RetryAfter{2000};
 
     // The trainer's one Sound: the system's clock and library.
     static Sound& Instance();
 
-    explicit Sound(SoundClock& clock, const char* library = kSystemLibrary, std::chrono::milliseconds rest = kRest);
+    explicit Sound(SoundClock& clock, const char* library = SystemLibrary, std::chrono::milliseconds rest = RestAfter);
     ~Sound();
 
     void Play(SoundId sound);         // in the background

@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // 256 frames: about 12 ms a buffer, little enough that a key is heard at once.
-constexpr Uint16 kBufferFrames = 256;
+constexpr Uint16 BufferFrames = 256;
 
 }  // namespace
 
@@ -193,7 +193,7 @@ void SoundThread::Open(const Clip& clip)
         }
     }
     if (!LoadLibrary()) {
-        nextOpen = std::chrono::steady_clock::now() + Sound::kRetryAfter;
+        nextOpen = std::chrono::steady_clock::now() + Sound::RetryAfter;
         return;
     }
     if (lib.InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -209,7 +209,7 @@ void SoundThread::Open(const Clip& clip)
     want.freq = clip.rate;
     want.format = PlayFormat;
     want.channels = static_cast<Uint8>(clip.channels);
-    want.samples = kBufferFrames;
+    want.samples = BufferFrames;
     SDL_AudioSpec have {};
     const SDL_AudioDeviceID opened = lib.OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!opened) {
@@ -235,7 +235,7 @@ void SoundThread::Fail(const char* reason)
     if (!failureShown)
         std::fprintf(stderr, "stukotei: no sound: %s\n", reason && *reason ? reason : "no audio device");
     failureShown = true;
-    nextOpen = std::chrono::steady_clock::now() + Sound::kRetryAfter;
+    nextOpen = std::chrono::steady_clock::now() + Sound::RetryAfter;
 }
 
 bool SoundThread::Playing()

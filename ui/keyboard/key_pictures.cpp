@@ -24,7 +24,7 @@ struct KeyColours {
     QColor outline;
 };
 
-const std::array<KeyColours, 5> kKeyColours{{
+const std::array<KeyColours, 5> KeyImageColours{{
     {{194, 194, 194}, {219, 219, 219}, {36, 36, 36}},
     {{210, 174, 174}, {229, 206, 206}, {112, 24, 24}},
     {{174, 194, 210}, {206, 219, 229}, {24, 44, 112}},
@@ -32,7 +32,7 @@ const std::array<KeyColours, 5> kKeyColours{{
     {{174, 241, 255}, {206, 255, 255}, {24, 44, 112}},
 }};
 
-constexpr int kFaceInset = 6;
+constexpr int FaceInset = 6;
 
 QColor Mix(const QColor& a, const QColor& b, double t)
 {
@@ -51,7 +51,7 @@ void PaintKeycap(QImage& image, const Shape& inside, const KeyColours& colours)
     const int w = image.width(), h = image.height();
     // The shape's mask with a margin of outside pixels, so that the search
     // around a pixel never leaves it.
-    constexpr int m = kFaceInset;
+    constexpr int m = FaceInset;
     const int stride = w + 2 * m;
     std::vector<char> mask(static_cast<std::size_t>(stride * (h + 2 * m)), 0);
     for (int y = 0; y < h; ++y)
@@ -88,8 +88,8 @@ void PaintKeycap(QImage& image, const Shape& inside, const KeyColours& colours)
                 continue;
             // The nearest outside pixel: on the smallest square ring that has
             // one, the one closest by Euclid, the first row by row on a tie.
-            int best = kFaceInset + 1, bestDx = 0, bestDy = 0;
-            if (anyOutsideWithin(x, y, kFaceInset)) {
+            int best = FaceInset + 1, bestDx = 0, bestDy = 0;
+            if (anyOutsideWithin(x, y, FaceInset)) {
                 best = 1;
                 while (!anyOutsideWithin(x, y, best))
                     ++best;
@@ -109,7 +109,7 @@ void PaintKeycap(QImage& image, const Shape& inside, const KeyColours& colours)
             int p = Face;
             if (best == 1)
                 p = Outline;
-            else if (best <= kFaceInset)
+            else if (best <= FaceInset)
                 p = std::abs(bestDx) >= std::abs(bestDy) ? (bestDx < 0 ? Left : Right) : (bestDy < 0 ? Top : Bottom);
             else
                 face |= QRect(x, y, 1, 1);
@@ -144,7 +144,7 @@ QImage MakeKeyImage(int index)
 {
     QImage image(KeySize, KeySize, QImage::Format_RGB32);
     image.fill(Qt::black);
-    PaintKeycap(image, [](int, int) { return true; }, kKeyColours.at(static_cast<std::size_t>(index)));
+    PaintKeycap(image, [](int, int) { return true; }, KeyImageColours.at(static_cast<std::size_t>(index)));
     return image;
 }
 
@@ -153,7 +153,7 @@ QImage MakeEnterPicture(const QFont& font)
     constexpr int upperLeft = 41, lowerTop = 47;
     QImage image(104, 92, QImage::Format_RGB32);
     image.fill(Qt::black);
-    PaintKeycap(image, [](int x, int y) { return y >= lowerTop || x >= upperLeft; }, kKeyColours[GreyKey]);
+    PaintKeycap(image, [](int x, int y) { return y >= lowerTop || x >= upperLeft; }, KeyImageColours[GreyKey]);
 
     QPainter p(&image);
     p.setFont(font);

@@ -17,7 +17,7 @@ TForm4* Form4 = nullptr;
 
 namespace {
 
-constexpr int kLabelPixels = 13;  // 10 points
+constexpr int LabelPixels = 13;  // 10 points
 
 }  // namespace
 
@@ -40,7 +40,7 @@ TForm4::TForm4(QWidget* parent)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    labelFont = MakeFont(Face::MSSansSerif, kLabelPixels, true);
+    labelFont = MakeFont(Face::MSSansSerif, LabelPixels, true);
     labelAscent = QFontMetrics(labelFont).ascent();
 
     for (int i = 0; i < static_cast<int>(ImageList1.size()); ++i)

@@ -40,7 +40,7 @@ struct Column {
     Qt::Alignment alignment;
 };
 
-constexpr Column kColumns[] = {
+constexpr Column Columns[] = {
     {"№", 50, 30, Qt::AlignLeft},
     {"Имя", 150, 150, Qt::AlignLeft},
     {"Очки", 101, 50, Qt::AlignHCenter},
@@ -103,12 +103,12 @@ TForm3::TForm3(QWidget* parent)
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setSortingEnabled(false);
     ListView1->setItemDelegate(new FocusedSelectionDelegate(ListView1));
-    ListView1->setColumnCount(std::size(kColumns));
+    ListView1->setColumnCount(std::size(Columns));
 
     auto* headerItem = new QTreeWidgetItem;
-    for (int i = 0; i < int(std::size(kColumns)); ++i) {
-        headerItem->setText(i, QString::fromUtf8(kColumns[i].caption));
-        headerItem->setTextAlignment(i, kColumns[i].alignment | Qt::AlignVCenter);
+    for (int i = 0; i < int(std::size(Columns)); ++i) {
+        headerItem->setText(i, QString::fromUtf8(Columns[i].caption));
+        headerItem->setTextAlignment(i, Columns[i].alignment | Qt::AlignVCenter);
     }
     ListView1->setHeaderItem(headerItem);
 
@@ -117,12 +117,12 @@ TForm3::TForm3(QWidget* parent)
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);
-    for (int i = 0; i < int(std::size(kColumns)); ++i)
-        header->resizeSection(i, kColumns[i].width);
+    for (int i = 0; i < int(std::size(Columns)); ++i)
+        header->resizeSection(i, Columns[i].width);
     // QHeaderView knows one smallest width for all sections; each column has its own.
     connect(header, &QHeaderView::sectionResized, this, [header](int section, int, int newSize) {
-        if (section >= 0 && section < int(std::size(kColumns)) && newSize < kColumns[section].smallestWidth)
-            header->resizeSection(section, kColumns[section].smallestWidth);
+        if (section >= 0 && section < int(std::size(Columns)) && newSize < Columns[section].smallestWidth)
+            header->resizeSection(section, Columns[section].smallestWidth);
     });
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
@@ -160,8 +160,8 @@ void TForm3::FillRecordList()
         row->setText(2, ToQString(FormatScore(record.Score)));
         row->setText(3, QString::number(record.Characters));
         row->setText(4, QString::number(record.Speed));
-        for (int c = 0; c < int(std::size(kColumns)); ++c)
-            row->setTextAlignment(c, kColumns[c].alignment | Qt::AlignVCenter);
+        for (int c = 0; c < int(std::size(Columns)); ++c)
+            row->setTextAlignment(c, Columns[c].alignment | Qt::AlignVCenter);
     }
     const std::int32_t marked = records.NewRecordRow();
     if (marked >= 0 && marked < RecordPlaces) {

@@ -35,7 +35,7 @@ struct Case {
     const char* judged;  // UTF-8, one character; nullptr for nothing
 };
 
-const Case kCases[] = {
+const Case Cases[] = {
     // us
     {"us: a", Named('A'), None, "a", 38, false, Off, "a"},
     {"us: a, emulated", Named('A'), None, "a", 38, false, On, "ф"},
@@ -135,7 +135,7 @@ const Case kCases[] = {
 
 TEST(JudgedKey, KeysAsTheLearnerMeantThem)
 {
-    for (const Case& c : kCases) {
+    for (const Case& c : Cases) {
         KeyPress press;
         press.named = c.key.named;
         press.asciiKey = c.key.ascii;

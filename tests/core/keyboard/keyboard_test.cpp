@@ -17,7 +17,7 @@ struct Lit {
     int index;
 };
 
-const KeyStates kInitial{};
+const KeyStates Initial{};
 
 // Every key is at its zone colour, except `lit`, which shows the bright form.
 void ExpectOnlyLit(const KeyStates& states, std::optional<Lit> lit)
@@ -28,16 +28,16 @@ void ExpectOnlyLit(const KeyStates& states, std::optional<Lit> lit)
             EXPECT_EQ(actual[i], initial[i] + (isLit ? 2 : 0)) << "row " << row << " key " << i;
         }
     };
-    check(Upper, states.UpperRowStates, kInitial.UpperRowStates);
-    check(Home, states.HomeRowStates, kInitial.HomeRowStates);
-    check(Lower, states.LowerRowStates, kInitial.LowerRowStates);
+    check(Upper, states.UpperRowStates, Initial.UpperRowStates);
+    check(Home, states.HomeRowStates, Initial.HomeRowStates);
+    check(Lower, states.LowerRowStates, Initial.LowerRowStates);
 }
 
 TEST(HighlightKey, NoKeyIsLitBeforeTheFirstCall)
 {
-    for (int s : kInitial.UpperRowStates) EXPECT_LE(s, 2);
-    for (int s : kInitial.HomeRowStates) EXPECT_LE(s, 2);
-    for (int s : kInitial.LowerRowStates) EXPECT_LE(s, 2);
+    for (int s : Initial.UpperRowStates) EXPECT_LE(s, 2);
+    for (int s : Initial.HomeRowStates) EXPECT_LE(s, 2);
+    for (int s : Initial.LowerRowStates) EXPECT_LE(s, 2);
 }
 
 struct Case {
@@ -134,7 +134,7 @@ TEST(KeyboardLayout, RowsAreGaplessAndEndWhereTheEnterKeyNeedsThem)
 {
     // For each row: the keys from left to right must touch, first to last.
     std::map<int, std::vector<KeyPlace>> rows;
-    for (const KeyPlace& k : KeyboardLayout(kInitial))
+    for (const KeyPlace& k : KeyboardLayout(Initial))
         if (k.picture != Picture::Enter)
             rows[k.y].push_back(k);
     ASSERT_EQ(rows.size(), 5u);

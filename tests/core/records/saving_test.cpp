@@ -25,7 +25,7 @@ void PrintTo(const TRecord& record, std::ostream* out)
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
+constexpr uid_t Nobody = 65534;
 
 TRecordTable OldTable()
 {
@@ -42,7 +42,7 @@ TRecordTable With(TRecordTable table, std::initializer_list<TRecord> results)
 }
 
 // What every saver below offers: 25 characters in 3 seconds, placed first.
-const TRecord kNew = *ResultOf("new", 25, 3);
+const TRecord New = *ResultOf("new", 25, 3);
 
 std::vector<std::string> FilesIn(const std::string& dir)
 {
@@ -136,23 +136,23 @@ void PrintTo(const SaveSituation& situation, std::ostream* out)
     *out << situation.name;
 }
 
-const std::vector<std::string> kOnlyTheFile{"Records.dat"};
+const std::vector<std::string> OnlyTheFile{"Records.dat"};
 
-const SaveSituation kSituations[] = {
+const SaveSituation Situations[] = {
     {"FolderReadOnlyFileWritable", false, true, {},
      [](int&) {
          if (geteuid() == 0) {
-             ASSERT_EQ(chown("Records.dat", kNobody, kNobody), 0);
+             ASSERT_EQ(chown("Records.dat", Nobody, Nobody), 0);
          }
          ASSERT_EQ(chmod(".", 0555), 0);
      },
-     true, "", kOnlyTheFile},
+     true, "", OnlyTheFile},
     {"DiskFailsTheFileSync", false, false,
      {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync", "-e", "inject=fdatasync:error=EIO"},
-     [](int&) {}, false, "Cannot create file Records.dat", kOnlyTheFile},
+     [](int&) {}, false, "Cannot create file Records.dat", OnlyTheFile},
     {"DiskFailsTheFolderSyncAfterTheRename", false, false,
      {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:error=EIO"},
-     [](int&) {}, true, "Cannot create file Records.dat", kOnlyTheFile},
+     [](int&) {}, true, "Cannot create file Records.dat", OnlyTheFile},
     {"LeftoverOfAKilledSaveIsRemovedOthersStay", false, false, {},
      [](int&) {
          std::filesystem::copy_file("Records.dat", "Records.dat.saving");
@@ -164,19 +164,19 @@ const SaveSituation kSituations[] = {
      [](int&) { ASSERT_TRUE(std::filesystem::create_directory("Records.dat.saving")); },
      true, "", {"Records.dat", "Records.dat.saving"}},
     {"OwnFileKeepsItsMode", false, false, {},
-     [](int&) { ASSERT_EQ(chmod("Records.dat", 0604), 0); }, true, "", kOnlyTheFile, 0604},
+     [](int&) { ASSERT_EQ(chmod("Records.dat", 0604), 0); }, true, "", OnlyTheFile, 0604},
     {"RootKeepsAnotherUsersReadOnlyFileTheirs", true, false, {},
      [](int&) {
-         ASSERT_EQ(chown("Records.dat", kNobody, kNobody), 0);
+         ASSERT_EQ(chown("Records.dat", Nobody, Nobody), 0);
          ASSERT_EQ(chmod("Records.dat", 0440), 0);
      },
-     true, "", kOnlyTheFile, 0440, kNobody},
+     true, "", OnlyTheFile, 0440, Nobody},
     {"LockHeldByAHangingTrainer", false, false, {},
      [](int& heldLock) {
          heldLock = open("Records.dat", O_RDONLY);
          ASSERT_EQ(flock(heldLock, LOCK_EX), 0);
      },
-     false, RecordsLockedMessage("Records.dat"), kOnlyTheFile},
+     false, RecordsLockedMessage("Records.dat"), OnlyTheFile},
 };
 
 class SaveSituationTest : public ::testing::TestWithParam<SaveSituation> {
@@ -207,7 +207,7 @@ TEST_P(SaveSituationTest, LeavesAWholeFileAndSaysWhatHappened)
     situation.prepare(heldLock);
     if (HasFatalFailure())
         return;
-    command.insert(command.end(), {saver->path, kNew.Name, "25", "3", "300"});
+    command.insert(command.end(), {saver->path, New.Name, "25", "3", "300"});
 
     const Outcome run = RunCommand(command);
     if (heldLock >= 0)
@@ -216,7 +216,7 @@ TEST_P(SaveSituationTest, LeavesAWholeFileAndSaysWhatHappened)
 
     EXPECT_EQ(run.output, situation.message.empty() ? "row 0" : situation.message);
     EXPECT_EQ(run.exitCode, situation.message.empty() ? 0 : 1);
-    EXPECT_EQ(dir.Read("Records.dat"), situation.saved ? FormatRecords(With(OldTable(), {kNew})) : old);
+    EXPECT_EQ(dir.Read("Records.dat"), situation.saved ? FormatRecords(With(OldTable(), {New})) : old);
     EXPECT_EQ(FilesIn(dir.Path()), situation.files);
     struct stat st {};
     ASSERT_EQ(stat("Records.dat", &st), 0);
@@ -229,7 +229,7 @@ TEST_P(SaveSituationTest, LeavesAWholeFileAndSaysWhatHappened)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Saving, SaveSituationTest, ::testing::ValuesIn(kSituations),
+INSTANTIATE_TEST_SUITE_P(Saving, SaveSituationTest, ::testing::ValuesIn(Situations),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SavingAtOnce, TrainersSharingOneFileLoseNoResult)
@@ -237,12 +237,12 @@ TEST(SavingAtOnce, TrainersSharingOneFileLoseNoResult)
     WorkingDirectory dir;
     dir.Write("Records.dat", FormatRecords(OldTable()));
     // Every trainer reads the file at its start, long before any of them saves.
-    constexpr int kTrainers = 6;
+    constexpr int Trainers = 6;
     int ready[2], go[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(go), 0);
     std::vector<pid_t> children;
-    for (int i = 0; i < kTrainers; ++i) {
+    for (int i = 0; i < Trainers; ++i) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -262,7 +262,7 @@ TEST(SavingAtOnce, TrainersSharingOneFileLoseNoResult)
         children.push_back(child);
     }
     char byte = 0;
-    for (int i = 0; i < kTrainers; ++i)
+    for (int i = 0; i < Trainers; ++i)
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(go[1]);
     for (const pid_t child : children) {
@@ -272,10 +272,10 @@ TEST(SavingAtOnce, TrainersSharingOneFileLoseNoResult)
     }
 
     TRecordTable expected = OldTable();
-    for (int i = 0; i < kTrainers; ++i)
+    for (int i = 0; i < Trainers; ++i)
         InsertRecord(expected, *ResultOf("t" + std::to_string(i), 10 + i, 1));
     EXPECT_EQ(ParseRecords(dir.Read("Records.dat")), expected);
-    EXPECT_EQ(FilesIn(dir.Path()), kOnlyTheFile);
+    EXPECT_EQ(FilesIn(dir.Path()), OnlyTheFile);
 }
 
 struct ChangeOnDisk {
@@ -289,10 +289,10 @@ TEST(SavingAfterAChange, PlacesTheResultIntoTheTableOnDiskOrElseIntoItsOwn)
     const TRecord other = *ResultOf("other", 20, 3);
     const ChangeOnDisk rows[] = {
         {"another trainer saved a result", [&] { WriteRecords("Records.dat", With(OldTable(), {other})); },
-         With(OldTable(), {other, kNew})},
+         With(OldTable(), {other, New})},
         {"the file holds no table any more", [] { std::ofstream("Records.dat") << "x\r\n1.5\r\n0\r\n0\r\n"; },
-         With(OldTable(), {kNew})},
-        {"the file is gone", [] { std::filesystem::remove("Records.dat"); }, With(OldTable(), {kNew})},
+         With(OldTable(), {New})},
+        {"the file is gone", [] { std::filesystem::remove("Records.dat"); }, With(OldTable(), {New})},
     };
     for (const ChangeOnDisk& row : rows) {
         WorkingDirectory dir;
@@ -300,7 +300,7 @@ TEST(SavingAfterAChange, PlacesTheResultIntoTheTableOnDiskOrElseIntoItsOwn)
         RecordBook book;
         book.Load();
         row.change();
-        book.AddResult(kNew.Name, 25, 3);
+        book.AddResult(New.Name, 25, 3);
         EXPECT_EQ(book.NewRecordRow(), 0) << row.what;
         EXPECT_EQ(ParseRecords(dir.Read("Records.dat")), row.saved) << row.what;
         EXPECT_EQ(book.Table(), row.saved) << row.what << ": the window shows what was saved";
@@ -315,15 +315,15 @@ TEST(SavingAfterAFailure, TheUnsavedResultGoesWithTheNextSave)
     book.Load();
     std::filesystem::remove("Records.dat");
     std::filesystem::create_directory("Records.dat");
-    EXPECT_THROW(book.AddResult(kNew.Name, 25, 3), AppError);
-    EXPECT_EQ(book.Table(), With(OldTable(), {kNew})) << "the window still shows the result";
+    EXPECT_THROW(book.AddResult(New.Name, 25, 3), AppError);
+    EXPECT_EQ(book.Table(), With(OldTable(), {New})) << "the window still shows the result";
 
     std::filesystem::remove("Records.dat");
     dir.Write("Records.dat", FormatRecords(OldTable()));
     const TRecord next = *ResultOf("next", 5, 3);
     book.AddResult(next.Name, 5, 3);
     EXPECT_EQ(book.NewRecordRow(), 1);
-    EXPECT_EQ(ParseRecords(dir.Read("Records.dat")), With(OldTable(), {kNew, next}));
+    EXPECT_EQ(ParseRecords(dir.Read("Records.dat")), With(OldTable(), {New, next}));
 }
 
 TEST(SavingThroughALink, SavesTheTargetAndKeepsTheLink)
@@ -334,10 +334,10 @@ TEST(SavingThroughALink, SavesTheTargetAndKeepsTheLink)
     ASSERT_EQ(symlink("shared/Records.dat", "Records.dat"), 0);
     RecordBook book;
     book.Load();
-    book.AddResult(kNew.Name, 25, 3);
+    book.AddResult(New.Name, 25, 3);
     EXPECT_TRUE(std::filesystem::is_symlink("Records.dat"));
-    EXPECT_EQ(dir.Read("shared/Records.dat"), FormatRecords(With(OldTable(), {kNew})));
-    EXPECT_EQ(FilesIn(dir.Path() + "/shared"), kOnlyTheFile);
+    EXPECT_EQ(dir.Read("shared/Records.dat"), FormatRecords(With(OldTable(), {New})));
+    EXPECT_EQ(FilesIn(dir.Path() + "/shared"), OnlyTheFile);
 }
 
 }  // namespace

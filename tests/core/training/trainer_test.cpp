@@ -128,7 +128,7 @@ struct KeyCase {
     const char* effects;
 };
 
-const KeyCase kKeyCases[] = {
+const KeyCase KeyCases[] = {
     // correct keys advance and light the next key
     {"аб[в]г", false, "в", "абв[г]", 0, 1, "Judged в as в, Sound MsgType, Label5 1, Repaint, Highlight г"},
     {"[ ]а", false, " ", " [а]", 0, 1, "Judged   as  , Sound MsgType, Label5 1, Repaint, Highlight а"},
@@ -151,7 +151,7 @@ const KeyCase kKeyCases[] = {
 
 TEST_F(TrainerTest, JudgesEachKeyByTheCharacterUnderTheCursor)
 {
-    for (const KeyCase& row : kKeyCases) {
+    for (const KeyCase& row : KeyCases) {
         SCOPED_TRACE(std::string(row.before) + " key " + row.key);
         S().ErrorCount = 0;
         S().TypedCount = 0;

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr KeyboardMaterial kYo{.yo = true};
-constexpr KeyboardMaterial kCapitals{.capitals = true};
-constexpr KeyboardMaterial kDigits{.digits = true};
-constexpr KeyboardMaterial kMarks{.marks = true};
-constexpr KeyboardMaterial kAll{true, true, true, true};
+constexpr KeyboardMaterial Yo{.yo = true};
+constexpr KeyboardMaterial Capitals{.capitals = true};
+constexpr KeyboardMaterial Digits{.digits = true};
+constexpr KeyboardMaterial Marks{.marks = true};
+constexpr KeyboardMaterial Everything{true, true, true, true};
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsCapital(unsigned char c) { return (c >= 0xC0 && c <= 0xDF) || c == 0xA8; }
@@ -88,12 +88,12 @@ auto Mixed(KeyboardMaterial material, int level)
 INSTANTIATE_TEST_SUITE_P(
     WholeKeyboard, FixedSeed,
     testing::Values(
-        Golden{"YoInWordsAtLevel8", 1, Mixed(kYo, 8), "ек л мфн пыл мё пд пжьна жржё ёд"},
-        Golden{"CapitalsAtLevel3", 1, Mixed(kCapitals, 3), "Ав алваа вы лоыылд доыал Л лолла"},
-        Golden{"NumbersAtLevel5", 2, Mixed(kDigits, 5), "487 л лфоф 583 вв поджы пыоовл д"},
-        Golden{"MarksAtLevel10", 3, Mixed(kMarks, 10), "(ик) кп \"ккк\" д е: пыжшкж мв ыгь"},
-        Golden{"EverythingAtLevel16", 4, Mixed(kAll, 16), "№ 908: - скёчэс, акпл тф, - ётд."},
-        Golden{"EverythingAtLevel1HasNoYoYet", 5, Mixed(kAll, 1), "6-7 А. А? Оао - 86-56 ао аааа оа"},
+        Golden{"YoInWordsAtLevel8", 1, Mixed(Yo, 8), "ек л мфн пыл мё пд пжьна жржё ёд"},
+        Golden{"CapitalsAtLevel3", 1, Mixed(Capitals, 3), "Ав алваа вы лоыылд доыал Л лолла"},
+        Golden{"NumbersAtLevel5", 2, Mixed(Digits, 5), "487 л лфоф 583 вв поджы пыоовл д"},
+        Golden{"MarksAtLevel10", 3, Mixed(Marks, 10), "(ик) кп \"ккк\" д е: пыжшкж мв ыгь"},
+        Golden{"EverythingAtLevel16", 4, Mixed(Everything, 16), "№ 908: - скёчэс, акпл тф, - ётд."},
+        Golden{"EverythingAtLevel1HasNoYoYet", 5, Mixed(Everything, 1), "6-7 А. А? Оао - 86-56 ао аааа оа"},
         Golden{"CapitalsAndMarks", 9, Mixed({.capitals = true, .marks = true}, 12),
                "Ытеьр Гы впщны, тршп \"Пич\" щемен"},
         Golden{"YoDrill", 6, [](Random& r) { return YoDrillLine(r, 8); }, "ё о ё ё р ё ёлёл ёк её ёёыё вёёё"},
@@ -173,10 +173,10 @@ TEST_P(EverySetting, WritesOnlyTheLevelsLettersAndWhatIsTicked)
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeKeyboard, EverySetting,
-                         testing::Values(Setting{"YoBeforeTheLevelOfE", kYo, 6}, Setting{"YoFromTheLevelOfE", kYo, 7},
-                                         Setting{"Capitals", kCapitals, 4}, Setting{"Digits", kDigits, 2},
-                                         Setting{"Marks", kMarks, 9}, Setting{"EverythingAtLevel1", kAll, 1},
-                                         Setting{"EverythingAtLevel16", kAll, 16}),
+                         testing::Values(Setting{"YoBeforeTheLevelOfE", Yo, 6}, Setting{"YoFromTheLevelOfE", Yo, 7},
+                                         Setting{"Capitals", Capitals, 4}, Setting{"Digits", Digits, 2},
+                                         Setting{"Marks", Marks, 9}, Setting{"EverythingAtLevel1", Everything, 1},
+                                         Setting{"EverythingAtLevel16", Everything, 16}),
                          [](const testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
 
 TEST(WholeKeyboardLine, BringsAWeakLetterBackMoreOften)
@@ -189,7 +189,7 @@ TEST(WholeKeyboardLine, BringsAWeakLetterBackMoreOften)
         random.SeedRandom(11);
         long letters = 0, v = 0;
         for (int i = 0; i < 300; ++i)
-            for (char c : WholeKeyboardLine(random, kAll, 8, w)) {
+            for (char c : WholeKeyboardLine(random, Everything, 8, w)) {
                 letters += IsSmallLetter(static_cast<unsigned char>(c)) || IsCapital(static_cast<unsigned char>(c));
                 v += Small(static_cast<unsigned char>(c)) == 0xE2;
             }
@@ -217,7 +217,7 @@ std::vector<Text> Lines(KeyboardMaterial material, KeyboardMaterial drills, cons
 
 TEST(WholeKeyboardSource, DrillsWhatIsNewlyTickedFirstThenTheLevelsNewLetters)
 {
-    const std::vector<Text> lines = Lines(kAll, {.capitals = true, .marks = true}, {{8, true}, {8, false}, {8, false}, {8, false}});
+    const std::vector<Text> lines = Lines(Everything, {.capitals = true, .marks = true}, {{8, true}, {8, false}, {8, false}, {8, false}});
     Random random;
     random.SeedRandom(3);
     EXPECT_EQ(lines[0], CapitalsDrillLine(random));
@@ -225,19 +225,19 @@ TEST(WholeKeyboardSource, DrillsWhatIsNewlyTickedFirstThenTheLevelsNewLetters)
     // The drill of the level's new letters, as without the whole keyboard.
     LineGenerator letters(random, {});
     EXPECT_EQ(lines[2], letters.MakePracticeLine(LetterCountOfLevel(8), true, false));
-    EXPECT_EQ(lines[3], WholeKeyboardLine(random, kAll, 8, nullptr));
+    EXPECT_EQ(lines[3], WholeKeyboardLine(random, Everything, 8, nullptr));
 }
 
 TEST(WholeKeyboardSource, GivesTheDescribedDrillOfNewLettersAndMixesTheRest)
 {
-    const std::vector<Text> lines = Lines(kDigits, {}, {{5, true}, {5, false}, {1, false}});
+    const std::vector<Text> lines = Lines(Digits, {}, {{5, true}, {5, false}, {1, false}});
     Random random;
     random.SeedRandom(3);
     LineGenerator letters(random, {});
     EXPECT_EQ(lines[0], letters.MakePracticeLine(LetterCountOfLevel(5), true, false));
-    EXPECT_EQ(lines[1], WholeKeyboardLine(random, kDigits, 5, nullptr));
+    EXPECT_EQ(lines[1], WholeKeyboardLine(random, Digits, 5, nullptr));
     // At level 1 too a line not asked for as a drill holds what is ticked.
-    EXPECT_EQ(lines[2], WholeKeyboardLine(random, kDigits, 1, nullptr));
+    EXPECT_EQ(lines[2], WholeKeyboardLine(random, Digits, 1, nullptr));
 }
 
 TEST(LevelHasYo, FromTheLevelThatTeachesE)

@@ -97,7 +97,7 @@ TEST(Sound, WhatCannotBePlayedIsSilenceAtOnce)
         const char* stderrHas;
     };
     const Case cases[] = {
-        {"sound files missing", Sound::kSystemLibrary, false, ""},
+        {"sound files missing", Sound::SystemLibrary, false, ""},
         {"no audio library on the system", "libstukotei-no-such-audio-library.so.0", true, "stukotei: no sound: "},
     };
     for (const Case& c : cases) {
@@ -164,14 +164,14 @@ namespace {
 
 // The play format: 22050 Hz, mono, 16 bit, which SDL's disk driver writes
 // as it is, in real time.
-constexpr int kCaptureRate = 22050;
+constexpr int CaptureRate = 22050;
 
-long long MsOfSample(std::size_t index) { return static_cast<long long>(index) * 1000 / kCaptureRate; }
+long long MsOfSample(std::size_t index) { return static_cast<long long>(index) * 1000 / CaptureRate; }
 
 int PeakBetween(const std::vector<std::int16_t>& samples, long long fromMs, long long toMs)
 {
-    const auto from = static_cast<std::size_t>(fromMs * kCaptureRate / 1000);
-    const auto to = std::min(samples.size(), static_cast<std::size_t>(toMs * kCaptureRate / 1000));
+    const auto from = static_cast<std::size_t>(fromMs * CaptureRate / 1000);
+    const auto to = std::min(samples.size(), static_cast<std::size_t>(toMs * CaptureRate / 1000));
     int peak = 0;
     for (std::size_t i = from; i < to; ++i)
         peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
@@ -181,9 +181,9 @@ int PeakBetween(const std::vector<std::int16_t>& samples, long long fromMs, long
 // A sine of `amplitude` in the play format.
 std::vector<std::int16_t> Tone(int ms, int amplitude, int hz)
 {
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(ms) * kCaptureRate / 1000);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(ms) * CaptureRate / 1000);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * double(i) / kCaptureRate)));
+        samples[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * double(i) / CaptureRate)));
     return samples;
 }
 
@@ -199,8 +199,8 @@ void WriteWav(const std::string& file, const std::vector<std::int16_t>& samples)
     put32(out, 16);
     put16(out, 1);  // PCM
     put16(out, 1);  // mono
-    put32(out, kCaptureRate);
-    put32(out, kCaptureRate * 2);
+    put32(out, CaptureRate);
+    put32(out, CaptureRate * 2);
     put16(out, 2);
     put16(out, 16);
     out.write("data", 4);
@@ -210,14 +210,14 @@ void WriteWav(const std::string& file, const std::vector<std::int16_t>& samples)
 
 // The cut script's sounds, told apart in what was played: a loud first
 // sound longer than the whole script, cut by a quiet click.
-const std::vector<std::int16_t> kCutFirst = Tone(3000, 16000, 440);
-const std::vector<std::int16_t> kCutClick = Tone(150, 4000, 880);
-constexpr int kLouderThanTheClick = 8000;
+const std::vector<std::int16_t> CutFirst = Tone(3000, 16000, 440);
+const std::vector<std::int16_t> CutClick = Tone(150, 4000, 880);
+constexpr int LouderThanTheClick = 8000;
 
 void WriteCutSounds(const std::string& folder)
 {
-    WriteWav(folder + '/' + SoundFileName(SoundId::Auth), kCutFirst);
-    WriteWav(folder + '/' + SoundFileName(SoundId::MsgType), kCutClick);
+    WriteWav(folder + '/' + SoundFileName(SoundId::Auth), CutFirst);
+    WriteWav(folder + '/' + SoundFileName(SoundId::MsgType), CutClick);
 }
 
 // Where `part` stands in `samples`, exactly, or nothing.
@@ -305,17 +305,17 @@ TEST(Sound, StartingASoundCutsTheOneStillPlaying)
     ASSERT_GE(played.onsetMs, 0) << "nothing was played";
     EXPECT_GT(PeakBetween(played.samples, played.onsetMs, played.onsetMs + 100), 3000)
         << "the first sound must go on while the caller does other things";
-    const std::vector<std::int16_t> firstStart(kCutFirst.begin(), kCutFirst.begin() + 100);
+    const std::vector<std::int16_t> firstStart(CutFirst.begin(), CutFirst.begin() + 100);
     const std::optional<std::size_t> first = Find(played.samples, firstStart);
-    const std::optional<std::size_t> click = Find(played.samples, kCutClick);
+    const std::optional<std::size_t> click = Find(played.samples, CutClick);
     ASSERT_TRUE(first && click) << "the first sound and the click were not both played";
     ASSERT_LT(*first, *click);
     const std::size_t firstPlayed = *click - *first;
-    ASSERT_LT(firstPlayed, kCutFirst.size()) << "the first sound played to its end";
-    EXPECT_TRUE(std::equal(kCutFirst.begin(), kCutFirst.begin() + static_cast<std::ptrdiff_t>(firstPlayed),
+    ASSERT_LT(firstPlayed, CutFirst.size()) << "the first sound played to its end";
+    EXPECT_TRUE(std::equal(CutFirst.begin(), CutFirst.begin() + static_cast<std::ptrdiff_t>(firstPlayed),
         played.samples.begin() + static_cast<std::ptrdiff_t>(*first)))
         << "the first sound did not play unbroken up to the click";
-    const auto after = played.samples.begin() + static_cast<std::ptrdiff_t>(*click + kCutClick.size());
+    const auto after = played.samples.begin() + static_cast<std::ptrdiff_t>(*click + CutClick.size());
     EXPECT_TRUE(std::all_of(after, played.samples.end(), [](std::int16_t s) { return s == 0; }))
         << "something of the first sound followed the click";
     std::cout << "cut after " << MsOfSample(firstPlayed) << " ms, " << MsOfSample(played.samples.size())
@@ -452,12 +452,12 @@ Script RunOnServer(const char* script, SoundServer& server, const QString& folde
     recorder.setProcessEnvironment(server.env);
     recorder.setStandardOutputFile(recorded);
     recorder.start(QStringLiteral("parec"), {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-        QStringLiteral("--rate=%1").arg(kCaptureRate), QStringLiteral("--channels=1"),
+        QStringLiteral("--rate=%1").arg(CaptureRate), QStringLiteral("--channels=1"),
         QStringLiteral("--latency-msec=10"), QStringLiteral("--device=test.monitor")});
     // Recording before the first sound.
-    for (int i = 0; i < 200 && QFileInfo(recorded).size() < kCaptureRate / 5; ++i)
+    for (int i = 0; i < 200 && QFileInfo(recorded).size() < CaptureRate / 5; ++i)
         QThread::msleep(20);
-    if (QFileInfo(recorded).size() < kCaptureRate / 5) {
+    if (QFileInfo(recorded).size() < CaptureRate / 5) {
         ADD_FAILURE() << "the output could not be recorded";
         return result;
     }
@@ -512,13 +512,13 @@ TEST(Sound, ASoundServerIsPlayedToWithoutSdl)
     long long clickAloneMs = -1;
     for (long long ms = cut.onsetMs; ms + 10 <= MsOfSample(cut.samples.size()) && clickAloneMs < 0; ms += 5) {
         const int peak = PeakBetween(cut.samples, ms, ms + 10);
-        if (peak > 2000 && peak < kLouderThanTheClick)
+        if (peak > 2000 && peak < LouderThanTheClick)
             clickAloneMs = ms;
     }
     ASSERT_GE(clickAloneMs, 0) << "the click was never heard alone";
-    EXPECT_LT(PeakBetween(cut.samples, clickAloneMs, MsOfSample(cut.samples.size())), kLouderThanTheClick)
+    EXPECT_LT(PeakBetween(cut.samples, clickAloneMs, MsOfSample(cut.samples.size())), LouderThanTheClick)
         << "the first sound was still playing after the click started";
-    EXPECT_GE(PeakBetween(cut.samples, cut.onsetMs, clickAloneMs), kLouderThanTheClick)
+    EXPECT_GE(PeakBetween(cut.samples, cut.onsetMs, clickAloneMs), LouderThanTheClick)
         << "the first sound was not heard before the click";
 
     const Script toEnd = RunOnServer("to-end", server, folder);

@@ -18,13 +18,13 @@ namespace {
 // The keyboard centres itself on the screen, so its pixels are checked on a
 // screen of a known width: one 1024x768 offscreen screen, set up before the
 // shared main creates the application.
-const bool kScreenSet = [] {
+const bool ScreenSet = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" STUKOTEI_SOURCE_DIR "/tests/ui/keyboard/screens.json");
     return true;
 }();
 
-constexpr int kLeft = 167;  // (1024 - 690) / 2
-constexpr int kTop = 32;
+constexpr int Left = 167;  // (1024 - 690) / 2
+constexpr int Top = 32;
 
 QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
 
@@ -32,12 +32,12 @@ class KeyboardWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kScreenSet);
+        ASSERT_TRUE(ScreenSet);
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 1024) << "the screen config was not taken";
     }
 
     // A pixel of the painted window, in the keyboard's own coordinates.
-    QColor At(int x, int y) const { return shot.pixelColor(kLeft + x, kTop + y); }
+    QColor At(int x, int y) const { return shot.pixelColor(Left + x, Top + y); }
     void Shoot() { shot = form.grab().toImage(); }
 
     TForm4 form;
@@ -48,8 +48,8 @@ TEST_F(KeyboardWindow, DocksAlongTheBottomWithoutTakingTheFocus)
 {
     EXPECT_EQ(form.geometry(), QRect(0, 768 - 291, 1024, 291));
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "a strip of the screen's width is no window to maximise";
-    EXPECT_EQ(form.KeyboardLeft(), kLeft);
-    EXPECT_EQ(form.KeyboardTop(), kTop);
+    EXPECT_EQ(form.KeyboardLeft(), Left);
+    EXPECT_EQ(form.KeyboardTop(), Top);
     const Qt::WindowFlags flags = form.windowFlags();
     // Not a Qt::Tool, which Qt makes transient for the program.
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
@@ -232,11 +232,11 @@ TEST_F(ShownKeyboardWindow, HighlightIsPaintedBeforeItReturns)
     // No event loop runs between a call and the check of the screen after it.
     form.HighlightKey(W("о"));
     EXPECT_GE(recorder.paints, 1);
-    EXPECT_EQ(QColor(OnScreen().pixel(kLeft + 356 + 6, kTop + 98)), Rgb(255, 174, 174)) << "О lit";
+    EXPECT_EQ(QColor(OnScreen().pixel(Left + 356 + 6, Top + 98)), Rgb(255, 174, 174)) << "О lit";
     form.HighlightKey(W("а"));
     const QImage screen = OnScreen();
-    EXPECT_EQ(QColor(screen.pixel(kLeft + 218 + 6, kTop + 98)), Rgb(174, 241, 255)) << "А lit";
-    EXPECT_EQ(QColor(screen.pixel(kLeft + 356 + 6, kTop + 98)), Rgb(210, 174, 174)) << "О back to its zone";
+    EXPECT_EQ(QColor(screen.pixel(Left + 218 + 6, Top + 98)), Rgb(174, 241, 255)) << "А lit";
+    EXPECT_EQ(QColor(screen.pixel(Left + 356 + 6, Top + 98)), Rgb(210, 174, 174)) << "О back to its zone";
     form.removeEventFilter(&recorder);
 }
 
@@ -246,7 +246,7 @@ TEST_F(ShownKeyboardWindow, AHighlightRepaintsOnlyTheKeyThatWentOutAndTheKeyThat
     PaintRecorder recorder;
     form.installEventFilter(&recorder);
     form.HighlightKey(W("ъ"));
-    const QRect f(kLeft + 80, kTop + 92, 46, 46), hard(kLeft + 69 + 11 * 46, kTop + 46, 46, 46);
+    const QRect f(Left + 80, Top + 92, 46, 46), hard(Left + 69 + 11 * 46, Top + 46, 46, 46);
     EXPECT_EQ(recorder.painted, QRegion(f) | hard);
     form.removeEventFilter(&recorder);
 }

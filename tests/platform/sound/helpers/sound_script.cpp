@@ -55,7 +55,7 @@ bool AudioLibraryLoaded()
     std::ifstream maps("/proc/self/maps");
     std::string line;
     while (std::getline(maps, line))
-        if (line.find(Sound::kSystemLibrary) != std::string::npos)
+        if (line.find(Sound::SystemLibrary) != std::string::npos)
             return true;
     return false;
 }
@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
         sound.PlayToEnd(SoundId::Auth);
     } else if (script == "rest") {
         // A short rest, so that the script need not wait long for it.
-        Sound sound(SoundClock::System(), Sound::kSystemLibrary, 100ms);
+        Sound sound(SoundClock::System(), Sound::SystemLibrary, 100ms);
         const int idle = Threads(), idleSockets = Sockets();
         sound.Play(SoundId::MsgType);
         // The output opens on the sound thread, later on a loaded machine;
@@ -110,7 +110,7 @@ int main(int argc, char* argv[])
         sound.PlayToEnd(SoundId::MsgType);
         const std::string file = std::getenv("SDL_DISKAUDIOFILE");
         mkdir(file.substr(0, file.rfind('/')).c_str(), 0700);
-        std::this_thread::sleep_for(Sound::kRetryAfter + 100ms);
+        std::this_thread::sleep_for(Sound::RetryAfter + 100ms);
         sound.PlayToEnd(SoundId::Auth);
     } else if (script == "restart") {
         // Plays, then waits while the caller restarts the sound server, and
