@@ -2,10 +2,12 @@
 // benchmark, and the practice lines the trainer makes of a text:
 //   stukotei_book write <Words.txt> <megabytes> <out.utf8.txt> [<out.cp1251.txt>]
 //   stukotei_book lines <text file> <first line> <count>
+//   stukotei_book offset <text file> <line>
 // The book has chapters ("Глава N"), paragraphs hard-wrapped at 72 columns
 // with a blank line between them, dialogue with dashes, «quotes», commas and
 // ellipses. `lines` prints the lines as the trainer shows them (UTF-8), from
-// a 0-based line number.
+// a 0-based line number; `offset` where that line starts in the prepared text
+// (the text's length past its last line), as History.db keeps the place.
 #include "core/texts/text_file.h"
 #include "core/texts/text_lines.h"
 #include "core/texts/text_preparation.h"
@@ -116,7 +118,8 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
-    if (argc == 5 && std::strcmp(argv[1], "lines") == 0) {
+    const bool offset = argc == 4 && std::strcmp(argv[1], "offset") == 0;
+    if ((argc == 5 && std::strcmp(argv[1], "lines") == 0) || offset) {
         const TextFileRead read = ReadTextFile(argv[2], argv[2]);
         if (!read.bytes) {
             std::fprintf(stderr, "%s\n", cp1251::ToUtf8(read.problem).c_str());
@@ -130,12 +133,17 @@ int main(int argc, char* argv[])
         const Text& text = std::get<PreparedText>(prepared).text;
         const auto lines = BreakIntoLines(text, PracticeLineLength);
         const auto first = static_cast<std::size_t>(std::atol(argv[3]));
+        if (offset) {
+            std::printf("%zu\n", first < lines.size() ? static_cast<std::size_t>(lines[first].offset) : text.size());
+            return 0;
+        }
         const auto count = static_cast<std::size_t>(std::atol(argv[4]));
         for (std::size_t i = first; i < lines.size() && i < first + count; ++i)
             std::printf("%s\n", cp1251::ToUtf8(text.substr(lines[i].offset, lines[i].length)).c_str());
         return 0;
     }
     std::fprintf(stderr, "usage: %s write <Words.txt> <megabytes> <out.utf8> [<out.cp1251>]\n"
-                         "       %s lines <text file> <first line> <count>\n", argv[0], argv[0]);
+                         "       %s lines <text file> <first line> <count>\n"
+                         "       %s offset <text file> <line>\n", argv[0], argv[0], argv[0]);
     return 2;
 }

@@ -58,16 +58,19 @@ KEYBOARD_TITLE="Form4"
 
 passed=0
 failed=0
+# check <what> <command...>: runs the command and tallies it; its status is
+# the command's, whatever the tally stood at.
 check() {
     local what=$1
     shift
     if "$@"; then
         echo "ok   - $what"
-        ((passed++))
-    else
-        echo "FAIL - $what"
-        ((failed++))
+        ((++passed))
+        return 0
     fi
+    echo "FAIL - $what"
+    ((++failed))
+    return 1
 }
 equals() { [ "$1" = "$2" ] || { echo "       got '$1', expected '$2'"; return 1; }; }
 # exited_cleanly <dir>: the program in <dir> ended with 0; else its last words.

@@ -1,0 +1,106 @@
+# Section of the end-to-end run, sourced by run.sh after lib.sh, whose
+# helpers it uses: a book-length text made from the word list (chapters,
+# wrapped paragraphs, «quotes», dashes and ellipses) opened from "Тексты" in
+# UTF-8 and in Windows-1251, trained, left, and resumed from the menu's list
+# at the first line not typed through.
+
+echo "# Texts: a book opened, trained, left and resumed"
+BOOK_TOOL=$(dirname "$LINES")/stukotei_book
+WORD_LIST=$(realpath "$(dirname "$LINES")/../../data/Words.txt")
+x_start 1024x768 || { ((failed++)); return; }
+"$BOOK_TOOL" write "$WORD_LIST" 2 "$X_TMP/book.txt" "$X_TMP/book-cp1251.txt" ||
+    { echo "       the book could not be made"; ((failed++)); return; }
+
+# book_lines <file> <first> <count>: the lines as the trainer shows them, ё as е
+# ("Ё можно печатать как Е" is ticked at start).
+book_lines() { "$BOOK_TOOL" lines "$1" "$2" "$3" | sed 'y/ёЁ/еЕ/'; }
+text_place() { sqlite3 "$1/History.db" "SELECT position FROM texts"; }
+
+# texts_start <dir>: the trainer with the name dialog answered; sets PID and MAIN.
+texts_start() {
+    start_app "$1"
+    PID=$APP_PID
+    local dialog
+    dialog=$(wait_window "$PID" "$NAME_TITLE") && wait_focus "$dialog" && xdotool key Return
+    MAIN=$(wait_window "$PID" "$MAIN_TITLE")
+    wait_focus "$MAIN"
+}
+# open_text <file>: "Тексты" → "Открыть текст…", the path typed into the file dialog.
+open_text() {
+    local file=$1 chooser
+    menu_open 6
+    sleep 0.3
+    xdotool key Return
+    chooser=$(wait_window "$PID" "Открыть текст") && wait_focus "$chooser" || return 1
+    # A path is Latin: typed on the US layout.
+    setxkbmap us
+    type_text 20 "$file"
+    setxkbmap ru
+    xdotool key Return
+}
+# accept_message: the information box (what was changed and left out) taken with Enter.
+accept_message() {
+    local box
+    box=$(wait_window "$PID" "$ERROR_TITLE") && wait_focus "$box" || return 1
+    xdotool key Return
+    wait_focus "$MAIN"
+}
+# type_lines <file> <first> <count>: those lines of the book typed through.
+type_lines() {
+    local line
+    while IFS= read -r line; do
+        type_text 20 "$line"
+        sleep 0.3  # the bell's pause after a line
+    done < <(book_lines "$1" "$2" "$3")
+}
+leave() {
+    xdotool key Escape
+    wait_exit "$PID" 30
+}
+
+texts_utf8() {
+    local dir
+    dir=$(workdir texts-utf8 "${SHIPPED[@]}")
+    cp "$WORD_LIST" "$dir/"
+    texts_start "$dir"
+    check "utf-8: the file opens from \"Тексты\"" open_text "$X_TMP/book.txt" || return
+    check "utf-8: the message on opening comes and goes with Enter" accept_message || return
+    type_lines "$X_TMP/book.txt" 0 3
+    leave
+    check "utf-8: left with exit code 0" exited_cleanly "$dir"
+    check "utf-8: History.db keeps the place after three lines" \
+        equals "$(text_place "$dir")" "$("$BOOK_TOOL" offset "$X_TMP/book.txt" 3)"
+    check "utf-8: the training is kept as one on a text" \
+        equals "$(sqlite3 "$dir/History.db" "SELECT mode, text_id IS NOT NULL FROM trainings")" "text|1"
+    check "utf-8: a copy of the text is kept beside the records" eval '[ "$(ls "$dir/Texts" | wc -l)" = 1 ]'
+
+    # The next start: the text from the menu's list goes on at the fourth line.
+    texts_start "$dir"
+    menu_open 6
+    sleep 0.3
+    xdotool key Down Down Return
+    sleep 0.5
+    type_lines "$X_TMP/book.txt" 3 2
+    leave
+    check "utf-8: resumed from the list at the right line, two more lines typed" \
+        equals "$(text_place "$dir")" "$("$BOOK_TOOL" offset "$X_TMP/book.txt" 5)"
+}
+
+texts_cp1251() {
+    local dir
+    dir=$(workdir texts-cp1251 "${SHIPPED[@]}")
+    cp "$WORD_LIST" "$dir/"
+    texts_start "$dir"
+    check "windows-1251: the file opens from \"Тексты\"" open_text "$X_TMP/book-cp1251.txt" || return
+    check "windows-1251: the message on opening comes and goes with Enter" accept_message || return
+    type_lines "$X_TMP/book-cp1251.txt" 0 2
+    leave
+    check "windows-1251: History.db keeps the place after two lines" \
+        equals "$(text_place "$dir")" "$("$BOOK_TOOL" offset "$X_TMP/book-cp1251.txt" 2)"
+    check "windows-1251: the same lines as the UTF-8 book" \
+        equals "$(book_lines "$X_TMP/book-cp1251.txt" 0 40 | md5sum)" "$(book_lines "$X_TMP/book.txt" 0 40 | md5sum)"
+}
+
+texts_utf8
+texts_cp1251
+x_stop
