@@ -37,7 +37,7 @@ namespace {
 constexpr QSize DesignOuter(702, 437);
 constexpr QSize SmallestOuter(702, 429);
 
-const QColor clSkyBlue(166, 202, 240);
+const QColor SkyBlue(166, 202, 240);
 
 // How long the message of the goal reached stands in place of the progress.
 constexpr int GoalMessageMs = 8000;
@@ -51,7 +51,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setAutoFillBackground(true);
         QPalette colours = palette();
-        colours.setColor(QPalette::Window, clSkyBlue);
+        colours.setColor(QPalette::Window, SkyBlue);
         setPalette(colours);
     }
 
