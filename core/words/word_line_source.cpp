@@ -62,11 +62,15 @@ bool WordLineSource::CarriesWords(int level) { return PoolOf(level).carries; }
 WordLineSource::Pool& WordLineSource::PoolOf(int level)
 {
     level = ClampedLevel(level);
-    if (pool.level == level)
+    const bool yo = keyboard.yo && LevelHasYo(level);
+    if (pool.level == level && pool.yo == yo)
         return pool;
     pool = Pool{};
     pool.level = level;
-    const LetterSet letters = LettersOfLevel(level);
+    pool.yo = yo;
+    LetterSet letters = LettersOfLevel(level);
+    if (yo)
+        letters.set(0xB8);  // ё
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string_view word = list[i];
         if (!std::all_of(word.begin(), word.end(), [&](char c) { return letters.test(static_cast<unsigned char>(c)); }))
@@ -144,25 +148,76 @@ std::uint32_t WordLineSource::DrawWord(const Pool& words, const std::array<bool,
     throw std::logic_error("drawn past the words' weights");
 }
 
+std::array<bool, WordLineSource::MaxLength + 1> WordLineSource::Allowed(const Pool& words, std::size_t room,
+                                                                        std::size_t extra) const
+{
+    std::array<bool, MaxLength + 1> allowed{};
+    for (std::size_t length = 1; length + extra <= room; ++length)
+        allowed[length] = !words.words[length].empty() && words.fillable[room - length - extra];
+    return allowed;
+}
+
+namespace {
+
+char Capital(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0xE0)
+        return static_cast<char>(byte - 0x20);
+    return byte == 0xB8 ? '\xA8' : c;
+}
+
+bool Any(const std::array<bool, PracticeLineLength + 1>& allowed)
+{
+    return std::find(allowed.begin(), allowed.end(), true) != allowed.end();
+}
+
+}  // namespace
+
 Text WordLineSource::WordLine(Pool& words)
 {
+    static constexpr std::string_view Marks = ",.!?:;";
     Text line;
     line.reserve(MaxLength + 1);
     std::optional<std::uint32_t> previous;
+    bool sentenceStart = true;
     while (line.size() < MaxLength) {
         const std::size_t space = line.empty() ? 0 : 1;
         const std::size_t room = MaxLength - line.size();
-        std::array<bool, MaxLength + 1> allowed{};
-        for (std::size_t length = 1; length + space <= room; ++length)
-            allowed[length] = !words.words[length].empty() && words.fillable[room - length - space];
+        if (space)
+            line += ' ';
+        // A number, where it fits and leaves what the words can fill.
+        if (keyboard.digits && random.RandomBelow(8) == 0) {
+            const auto digits = static_cast<std::size_t>(random.RandomBelow(4) + 1);
+            if (digits + space <= room && words.fillable[room - digits - space]) {
+                line += static_cast<char>('1' + random.RandomBelow(9));
+                for (std::size_t i = 1; i < digits; ++i)
+                    line += static_cast<char>('0' + random.RandomBelow(10));
+                sentenceStart = false;
+                continue;
+            }
+        }
+        bool mark = keyboard.marks && random.RandomBelow(5) == 0;
+        std::array<bool, MaxLength + 1> allowed = Allowed(words, room, space + (mark ? 1 : 0));
+        if (mark && !Any(allowed)) {
+            mark = false;
+            allowed = Allowed(words, room, space);
+        }
         std::uint32_t word = DrawWord(words, allowed);
         // The same word twice in a row reads like a stutter: draw once more.
         if (word == previous)
             word = DrawWord(words, allowed);
         previous = word;
-        if (space)
-            line += ' ';
+        const std::size_t start = line.size();
         line.append(list[word]);
+        if (keyboard.capitals && (sentenceStart || random.RandomBelow(10) == 0))
+            line[start] = Capital(line[start]);
+        sentenceStart = false;
+        if (mark) {
+            const char chosen = Marks[static_cast<std::size_t>(random.RandomBelow(static_cast<std::int32_t>(Marks.size())))];
+            line += chosen;
+            sentenceStart = chosen == '.' || chosen == '!' || chosen == '?';
+        }
     }
     return line;
 }

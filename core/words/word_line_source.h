@@ -15,6 +15,7 @@
 #include "core/line_source/line_source.h"
 #include "core/training/line_generator.h"
 #include "core/training/random.h"
+#include "core/whole_keyboard/whole_keyboard.h"
 #include "core/words/word_list.h"
 
 #include <array>
@@ -44,6 +45,14 @@ public:
 
     std::optional<Text> NextLine(const LineRequest& request) override;
     void LineTyped() override;
+
+    // The rest of the keyboard in the lines of words, as "Вся клавиатура"
+    // ticks it: words with ё (from the level that teaches е), a capital at
+    // the start of the line, after . ! ? and on one word in ten, numbers of
+    // one to four digits as words of their own (one token in eight), and a
+    // mark after one word in five (, . ! ? : ;). The lines stay exactly
+    // PracticeLineLength characters.
+    void UseKeyboard(const KeyboardMaterial& material) { keyboard = material; }
     Text Caption() const override;
 
     // How many words of the list a level's letters make, and whether its
@@ -56,6 +65,7 @@ private:
 
     struct Pool {
         int level = 0;
+        bool yo = false;
         std::size_t count = 0;
         // The level's words by length: their index in the list and their
         // place among the level's words.
@@ -76,10 +86,14 @@ private:
     void Sum(Pool& pool, const LetterWeights* weights);
     Text WordLine(Pool& pool);
     std::uint32_t DrawWord(const Pool& pool, const std::array<bool, MaxLength + 1>& allowed);
+    // The lengths of words that fit `room` at a cost of `extra` characters
+    // more and leave a remainder the level's words can fill.
+    std::array<bool, MaxLength + 1> Allowed(const Pool& pool, std::size_t room, std::size_t extra) const;
 
     const WordList& list;
     Random& random;
     std::unique_ptr<LineSource> fallback;
     Pool pool;
+    KeyboardMaterial keyboard;
     bool lastFromFallback = false;
 };

@@ -338,3 +338,64 @@ TEST(WordLineSource, WeakLettersComeUpMoreOftenInTheWords)
     // Back to even mixing when the weights go.
     EXPECT_NEAR(share(nullptr), even, 1e-12);
 }
+
+struct KeyboardCase {
+    const char* name;
+    KeyboardMaterial material;
+};
+
+void PrintTo(const KeyboardCase& row, std::ostream* out) { *out << row.name; }
+
+class WordLinesWithTheWholeKeyboard : public testing::TestWithParam<KeyboardCase> {};
+
+// Every token is a word of the list (a capital first, a mark after, where
+// ticked) or a number; nothing else comes into a line, and it stays 32 long.
+TEST_P(WordLinesWithTheWholeKeyboard, AddOnlyWhatIsTickedAndKeepTheLength)
+{
+    const KeyboardMaterial& material = GetParam().material;
+    Random random;
+    random.SeedRandom(17);
+    WordLineSource source(ShippedList(), random, std::make_unique<FakeFallback>());
+    source.UseKeyboard(material);
+    std::set<std::string_view> shipped;
+    for (std::size_t i = 0; i < ShippedList().size(); ++i)
+        shipped.insert(ShippedList()[i]);
+    std::size_t capitals = 0, numbers = 0, marks = 0, withYo = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const Text line = *source.NextLine({9, false, nullptr});
+        ASSERT_TRUE(IsWordLine(line)) << "'" << cp1251::ToUtf8(line) << "'";
+        for (Text token : WordsOf(line)) {
+            if (token[0] >= '0' && token[0] <= '9') {
+                ASSERT_TRUE(material.digits) << cp1251::ToUtf8(line);
+                ASSERT_LE(token.size(), 4u);
+                ASSERT_EQ(token.find_first_not_of("0123456789"), Text::npos) << token;
+                ++numbers;
+                continue;
+            }
+            if (std::string_view(",.!?:;").find(token.back()) != std::string_view::npos) {
+                ASSERT_TRUE(material.marks) << cp1251::ToUtf8(line);
+                token.pop_back();
+                ++marks;
+            }
+            auto& first = reinterpret_cast<unsigned char&>(token[0]);
+            if ((first >= 0xC0 && first < 0xE0) || first == 0xA8) {
+                ASSERT_TRUE(material.capitals) << cp1251::ToUtf8(line);
+                first = first == 0xA8 ? 0xB8 : static_cast<unsigned char>(first + 0x20);
+                ++capitals;
+            }
+            ASSERT_TRUE(shipped.contains(token)) << cp1251::ToUtf8(token) << " in " << cp1251::ToUtf8(line);
+            withYo += token.find('\xB8') != Text::npos;
+        }
+    }
+    EXPECT_EQ(capitals > 0, material.capitals);
+    EXPECT_EQ(numbers > 0, material.digits);
+    EXPECT_EQ(marks > 0, material.marks);
+    EXPECT_EQ(withYo > 0, material.yo) << "level 9 has е, so ё may stand in words";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WordLinesWithTheWholeKeyboard,
+                         testing::Values(KeyboardCase{"nothing", {}}, KeyboardCase{"yo", {.yo = true}},
+                                         KeyboardCase{"capitals", {.capitals = true}},
+                                         KeyboardCase{"digits", {.digits = true}}, KeyboardCase{"marks", {.marks = true}},
+                                         KeyboardCase{"all", {true, true, true, true}}),
+                         [](const auto& info) { return std::string(info.param.name); });
