@@ -15,7 +15,8 @@
 #  3. whole-process CPU per keystroke while real X key events arrive ten a second;
 #  4. with a PulseAudio server and a virtual output: peak memory at idle
 #     after start, the CPU an idle trainer costs, the time from a key to its
-#     sound reaching the output, and peak memory once sounds have played
+#     sound reaching the output, the CPU of a key's sound to the trainer and
+#     the server at ten keys a second, and peak memory once sounds have played
 #     (skipped without pulseaudio).
 # Benchmarks, not tests: nothing here fails on a slow figure, only when a run
 # did not do what it measures.
@@ -187,6 +188,14 @@ idle_hwm=$(awk '/^VmHWM/ { print $2 }' /proc/"$pid"/status)
 probe() { env "${pulse_env[@]}" "$sound_probe" bench.monitor 47 10 "$1" | tail -n1; }
 rested=$(probe 3000) || { echo "sound: a key after a rest was not heard: $rested"; exit 1; }
 open=$(probe 200) || { echo "sound: a key was not heard: $open"; exit 1; }
+# The CPU a key's sound costs the trainer and the server at ten keys a
+# second, fifteen keys more (35 errors in all, under the limit).
+keys=()
+for ((i = 0; i < 15; i++)); do keys+=(Cyrillic_zhe); done
+k0=$(cpu_ns "$pid"); p0=$(cpu_ns "$pulse_pid")
+xdotool key --delay 100 "${keys[@]}"
+sleep 0.3
+k1=$(cpu_ns "$pid"); p1=$(cpu_ns "$pulse_pid")
 # Idle once the last sound has ended and the device has rested.
 idle_seconds=10
 sleep 3
@@ -198,6 +207,8 @@ xdotool key Escape
 wait "$pid"
 echo "sound: key to sound, each key after a rest: $rested"
 echo "sound: key to sound, keys in quick succession: $open"
+awk -v k0="$k0" -v k1="$k1" -v p0="$p0" -v p1="$p1" 'BEGIN {
+    printf "sound: CPU per key at ten keys a second: the sound server %.2f ms (target under 1), the trainer %.2f ms\n", (p1 - p0) / 1e6 / 15, (k1 - k0) / 1e6 / 15 }'
 awk -v t0="$t0" -v t1="$t1" -v s0="$s0" -v s1="$s1" -v t="$idle_seconds" -v h="$hwm" -v i="$idle_hwm" 'BEGIN {
     printf "sound: idle after the sounds, %d s: the trainer %.2f ms of CPU a second (target under 1), the sound server %.2f\n", t, (t1 - t0) / 1e6 / t, (s1 - s0) / 1e6 / t
     printf "sound: peak memory at idle after start with a live sound server %.1f MiB (target under 38)\n", i / 1024

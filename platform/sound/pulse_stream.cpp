@@ -133,13 +133,18 @@ std::unique_ptr<PulseStream> PulseStream::Open(const char* appName, std::uint32_
     bool ready = false;
     if (s->stream) {
         lib->StreamSetStateCallback(s->stream, streamChanged, s.get());
-        // The server keeps 256 frames ahead of the output, about 12 ms at
-        // the sounds' rate: a key is heard at once. The stream starts with
-        // the first frame, since a sound is written whole.
+        // A sound is written whole and a new one flushes what is left, which
+        // the server takes back from its output at once: a key is heard at
+        // once however far ahead the server keeps. Keeping a fifth of a
+        // second ahead lets the server and libpulse's thread wake a few times
+        // a sound instead of every few milliseconds (256 frames ahead cost
+        // the server 3 ms of CPU a key at ten keys a second, this 0.6 ms,
+        // key to sound 3 to 5 ms either way). The stream starts with the
+        // first frame.
         const std::uint32_t frame = 2u * channels;
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = 256 * frame;
+        buffer.tlength = rate / 5 * frame;
         buffer.prebuf = frame;
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);

@@ -79,7 +79,7 @@ click_strip() {
 desktop_checks() {
     local wm=$1 dir pid keyboard dialog main records statistics
     # mutter minimises no window that offers no minimise button, as the
-    # records and statistics windows do not.
+    # records window does not.
     local minimises_dialogs=yes
     [ "$wm" = mutter ] && minimises_dialogs=no
     echo "# The windows on the desktop, under $wm"
@@ -184,15 +184,14 @@ desktop_checks() {
     wait_focus "$statistics"
     check "$wm: its frame lies whole on the 1024x768 screen" frame_on_screen "$statistics"
     check "$wm: and above the keyboard strip, as the main window is" above_strip "$statistics" "$keyboard"
+    check "$wm: it offers no minimising" eval '! xprop -id "$statistics" _NET_WM_ALLOWED_ACTIONS | grep -q MINIMIZE'
+    # Never minimised, whatever the window manager offers: asked to all the
+    # same, it stays up with the rest.
     xdotool windowminimize "$statistics"
-    if [ "$minimises_dialogs" = yes ]; then
-        check "$wm: minimised, it takes the main window down with it" wait_for 10 eval '[ "$(wm_state "$main")" = Iconic ]'
-        xdotool windowactivate "$main" 2>/dev/null
-        check "$wm: the main window brings it back with the keys" wait_focus "$statistics" 10
-    else
-        check "$wm: asked to minimise it, the statistics window stays up with the keys" \
-            eval 'desktop_settled; [ "$(wm_state "$statistics")" = Normal ] && wait_focus "$statistics" 5'
-    fi
+    check "$wm: asked to minimise it, the statistics window stays up with the keys" \
+        eval 'desktop_settled; [ "$(wm_state "$statistics")" = Normal ] && wait_focus "$statistics" 5'
+    check "$wm: and so do the main window and the keyboard strip" \
+        eval '[ "$(wm_state "$main")" = Normal ] && shown "$pid" "$keyboard"'
     xdotool key Escape
     check "$wm: Escape closes it and the main window has the keys again" wait_focus "$main" 10
     # A control with an X window of its own is painted and flushed apart,

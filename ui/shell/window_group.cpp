@@ -6,7 +6,10 @@
 #include <QGuiApplication>
 #include <xcb/xinput.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <optional>
 #include <utility>
 
@@ -148,7 +151,7 @@ bool WindowGroup::eventFilter(QObject* watched, QEvent* event)
         if (widget == main)
             MainStateChanged();
         else if (widget->isModal() && IsMinimised(widget))
-            ModalMinimised(widget);
+            widget->property(NeverMinimisedProperty).toBool() ? BringBack(widget) : ModalMinimised(widget);
         break;
     case QEvent::Hide:
         if (widget != main && widget->isModal() && !event->spontaneous())
@@ -170,6 +173,14 @@ bool WindowGroup::eventFilter(QObject* watched, QEvent* event)
 
 void WindowGroup::MainStateChanged()
 {
+    // Window managers minimise a dialog's main window with it (openbox
+    // iconifies the whole family): a dialog that is never minimised keeps
+    // them both up.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (IsMinimised(main) && modal && modal->property(NeverMinimisedProperty).toBool()) {
+        BringBack(modal);
+        return;
+    }
     if (IsMinimised(main)) {
         if (strip)
             strip->hide();
@@ -226,6 +237,86 @@ void WindowGroup::ModalMinimised(QWidget* modal)
         main->showMinimized();
     else
         MainStateChanged();
+}
+
+void WindowGroup::BringBack(QWidget* modal)
+{
+    QPointer<QWidget> dialog = modal;
+    // After the window manager's own handling of the minimising.
+    QTimer::singleShot(0, this, [this, dialog] {
+        if (main && IsMinimised(main))
+            main->showNormal();
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (IsMinimised(dialog))
+            dialog->showNormal();
+        dialog->raise();
+        dialog->activateWindow();
+    });
+}
+
+namespace {
+
+// The window manager's name as it tells it (_NET_SUPPORTING_WM_CHECK's
+// window, _NET_WM_NAME), or "" where none tells.
+std::string WindowManagerName(xcb_connection_t* c, xcb_window_t root)
+{
+    const char* names[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING"};
+    xcb_intern_atom_cookie_t cookies[3];
+    for (int i = 0; i < 3; ++i)
+        cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[3];
+    for (int i = 0; i < 3; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    std::string name;
+    xcb_get_property_reply_t* check =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atoms[0], XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (check && check->format == 32 && xcb_get_property_value_length(check) == 4) {
+        const xcb_window_t wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check));
+        xcb_get_property_reply_t* told =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, wm, atoms[1], atoms[2], 0, 64), nullptr);
+        if (told && told->format == 8)
+            name.assign(static_cast<const char*>(xcb_get_property_value(told)),
+                        static_cast<std::size_t>(xcb_get_property_value_length(told)));
+        std::free(told);
+    }
+    std::free(check);
+    return name;
+}
+
+}  // namespace
+
+void NeverMinimise(QWidget* window)
+{
+    window->setProperty(NeverMinimisedProperty, true);
+    xcb_connection_t* c = XConnection();
+    if (!c)
+        return;
+    // Openbox offers every dialog a minimise button whatever the motif hints
+    // say; a toolbar's type is the one hint it takes it away for. Where that
+    // window manager runs, the window is of that type, and a dialog after it
+    // for any other that reads the property.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    const xcb_window_t root = geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(geometry);
+    if (root == XCB_WINDOW_NONE || WindowManagerName(c, root) != "Openbox")
+        return;
+    const char* names[] = {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_DIALOG"};
+    xcb_intern_atom_cookie_t cookies[3];
+    for (int i = 0; i < 3; ++i)
+        cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[3];
+    for (int i = 0; i < 3; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[0], XCB_ATOM_ATOM, 32, 2, &atoms[1]);
+    xcb_flush(c);
 }
 
 // Window managers differ in where the focus goes when a dialog closes; the

@@ -10,6 +10,12 @@
 #include <QTimer>
 #include <QWidget>
 
+// A modal window that is never minimised, whatever the window manager
+// offers (openbox offers it to every dialog): minimised all the same, it
+// comes back at once with the main window. Set before the window is shown.
+inline constexpr const char* NeverMinimisedProperty = "stukoteiNeverMinimised";
+void NeverMinimise(QWidget* window);
+
 class WindowGroup : public QObject {
 public:
     WindowGroup(QWidget* mainWindow, QWidget* strip);
@@ -23,6 +29,7 @@ private:
     void StackStripUnderMain();
     void StripPressed();
     void ModalMinimised(QWidget* modal);
+    void BringBack(QWidget* modal);
     void DialogClosed();
     void KeepClearOfStrip();
 

@@ -3,6 +3,7 @@
 #include "core/history/file_state.h"
 #include "core/history/time_axis.h"
 #include "core/text/number_format.h"
+#include "ui/shell/window_group.h"
 #include "ui/shell/x_window.h"
 #include "ui/shell/fixed_dialog.h"
 #include "ui/shell/qt_text.h"
@@ -165,6 +166,8 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
 {
     setWindowTitle(QStringLiteral("Статистика"));
     setModal(true);
+    // Minimised, it would take the whole trainer down with it.
+    NeverMinimise(this);
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -551,12 +554,12 @@ void TStatisticsWindow::ShowPeriod(Period period)
     speedAxis->applyNiceNumbers();
     errorAxis->applyNiceNumbers();
     if (lowChart) {
-        // Low, the errors' labels would crowd out each other: as many as the
-        // speed's, still at whole numbers.
-        const int steps = speedAxis->tickCount() - 1;
-        const int top = static_cast<int>(std::ceil(errorAxis->max() / steps)) * steps;
-        errorAxis->setTickCount(steps + 1);
-        errorAxis->setRange(0, top);
+        // Low, more labels would crowd out each other: three on each axis,
+        // still at whole numbers.
+        for (QValueAxis* values : {speedAxis, errorAxis}) {
+            values->setTickCount(3);
+            values->setRange(0, std::ceil(values->max() / 2) * 2);
+        }
     }
     qchart->addAxis(time, Qt::AlignBottom);
     qchart->addAxis(speedAxis, Qt::AlignLeft);

@@ -51,6 +51,24 @@ TEST_F(WindowGroupTest, AMinimisedModalDialogTakesTheProgramDownAndComesBackWith
     EXPECT_TRUE(strip.isVisible());
 }
 
+// A dialog that is never minimised comes back at once, and keeps the
+// program up, whether the window manager minimised it or, as openbox does,
+// the main window with it.
+TEST_F(WindowGroupTest, ADialogThatIsNeverMinimisedComesBackAtOnceWithTheRest)
+{
+    NeverMinimise(&dialog);
+    dialog.show();
+    for (QWidget* minimised : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&main)}) {
+        SCOPED_TRACE(minimised == &main ? "the main window minimised" : "the dialog minimised");
+        minimised->setWindowState(Qt::WindowMinimized);
+        QApplication::processEvents();
+        EXPECT_FALSE(Minimised(dialog));
+        EXPECT_FALSE(Minimised(main));
+        EXPECT_TRUE(strip.isVisible());
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
 TEST_F(WindowGroupTest, TheMainWindowIsActiveAgainOnceADialogCloses)
 {
     dialog.show();
