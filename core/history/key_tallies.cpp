@@ -21,7 +21,8 @@ int MedianMs(std::vector<int>& ms)
 
 }  // namespace
 
-std::vector<KeyTally> RecentKeyTallies(const HistoryStore& store, const Text& user, int lastAskedPerKey)
+std::vector<KeyTally> RecentKeyTallies(const HistoryStore& store, const Text& user, int lastAskedPerKey,
+                                       const std::optional<std::string>& mode)
 {
     std::vector<KeyTally> tallies;
     if (lastAskedPerKey <= 0)
@@ -31,12 +32,14 @@ std::vector<KeyTally> RecentKeyTallies(const HistoryStore& store, const Text& us
     Statement recent(store,
                      "SELECT k.correct, k.ms, k.seq FROM keystrokes AS k INDEXED BY keystrokes_by_expected"
                      " JOIN trainings AS t ON t.id = k.training_id"
-                     " WHERE k.expected = ?1 AND t.user = ?2"
+                     " WHERE k.expected = ?1 AND t.user = ?2 AND (?4 IS NULL OR t.mode = ?4)"
                      " ORDER BY k.training_id DESC, k.seq DESC LIMIT ?3");
     const std::string storedUser = cp1251::ToUtf8(user);
     std::vector<int> correctMs;
     for (int byte = 1; byte < 256; ++byte) {
         recent.Bind(1, StoredChar(static_cast<unsigned char>(byte))).Bind(2, storedUser).Bind(3, lastAskedPerKey);
+        if (mode)
+            recent.Bind(4, *mode);
         KeyTally tally{static_cast<unsigned char>(byte), 0, 0, -1};
         correctMs.clear();
         while (recent.Step()) {

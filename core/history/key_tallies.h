@@ -4,6 +4,8 @@
 #include "core/history/history_store.h"
 #include "core/text/text.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace history {
@@ -20,6 +22,8 @@ struct KeyTally {
 // by `user` (Windows-1251), in byte order of the character. The first key of
 // a training has no previous key and counts for `asked` and `missed` only.
 // Throws HistoryError.
-std::vector<KeyTally> RecentKeyTallies(const HistoryStore& store, const Text& user, int lastAskedPerKey);
+// With `mode`, of the trainings of that mode (as stored in trainings.mode) only.
+std::vector<KeyTally> RecentKeyTallies(const HistoryStore& store, const Text& user, int lastAskedPerKey,
+                                       const std::optional<std::string>& mode = std::nullopt);
 
 }  // namespace history

@@ -9,25 +9,28 @@ namespace history {
 std::vector<TrainingPoint> TrainingPoints(const HistoryStore& store, const Text& user,
                                           std::optional<std::int64_t> sinceUnix)
 {
-    Statement query(store, "SELECT unixepoch(started_at) AS at, speed, errors FROM trainings"
+    Statement query(store, "SELECT unixepoch(started_at) AS at, speed, errors, mode FROM trainings"
                            " WHERE user = ?1 AND (?2 IS NULL OR at >= ?2) ORDER BY at, id");
     query.Bind(1, cp1251::ToUtf8(user));
     if (sinceUnix)
         query.Bind(2, *sinceUnix);
     std::vector<TrainingPoint> points;
     while (query.Step())
-        points.push_back({query.Int(0), query.Int(1), static_cast<std::int32_t>(query.Int(2))});
+        points.push_back({query.Int(0), query.Int(1), static_cast<std::int32_t>(query.Int(2)), query.String(3)});
     return points;
 }
 
-Totals UserTotals(const HistoryStore& store, const Text& user)
+Totals UserTotals(const HistoryStore& store, const Text& user, const std::optional<std::string>& mode)
 {
     // The average is over the trainings a speed was measured in: the
     // characters of one that ended before its first second have no time to
     // go with, and would put the average above the best.
     Statement query(store, "SELECT count(*), total(seconds), total(typed), max(speed),"
-                           " total(typed) FILTER (WHERE seconds > 0) FROM trainings WHERE user = ?");
+                           " total(typed) FILTER (WHERE seconds > 0) FROM trainings"
+                           " WHERE user = ?1 AND (?2 IS NULL OR mode = ?2)");
     query.Bind(1, cp1251::ToUtf8(user));
+    if (mode)
+        query.Bind(2, *mode);
     query.Step();
     Totals totals;
     totals.trainings = query.Int(0);

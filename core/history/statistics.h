@@ -15,6 +15,7 @@ struct TrainingPoint {
     std::int64_t startedUnix = 0;  // seconds since 1970 UTC
     std::int64_t speed = 0;
     std::int32_t errors = 0;
+    std::string mode;  // as stored in trainings.mode: letters, frequent, words, text, test
 };
 
 // The user's trainings begun at or after `sinceUnix` (all without it), oldest first.
@@ -30,7 +31,8 @@ struct Totals {
     // least a second), truncated; 0 without a second.
     std::int64_t averageSpeed = 0;
 };
-Totals UserTotals(const HistoryStore& store, const Text& user);
+// Of the trainings of one mode (as stored in trainings.mode) where given.
+Totals UserTotals(const HistoryStore& store, const Text& user, const std::optional<std::string>& mode = std::nullopt);
 
 struct Confusion {
     unsigned char expected;  // Windows-1251

@@ -4,6 +4,7 @@
 #include "core/history/file_state.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
@@ -29,6 +30,16 @@ StatisticsData ReadStatistics(const std::string& path, const Text& user)
                 data.letters = TalliesFromHistory(store, user);
                 data.confusions = history::Confusions(store, user, ConfusionsShown);
                 data.csv = history::TrainingsCsv(store, user);
+                for (const history::TrainingPoint& training : data.trainings)
+                    if (std::none_of(data.modes.begin(), data.modes.end(),
+                                     [&](const StatisticsData::OfMode& seen) { return seen.mode == training.mode; }))
+                        data.modes.push_back({training.mode, {}, {}});
+                if (data.modes.size() < 2)
+                    data.modes.clear();
+                for (StatisticsData::OfMode& ofMode : data.modes) {
+                    ofMode.totals = history::UserTotals(store, user, ofMode.mode);
+                    ofMode.keys = history::RecentKeyTallies(store, user, RecentJudgementsPerKey, ofMode.mode);
+                }
             }
         } catch (...) {
             sqlite3_exec(store.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);

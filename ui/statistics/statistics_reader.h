@@ -37,6 +37,14 @@ struct StatisticsData {
     std::vector<LetterTally> letters;
     std::vector<history::Confusion> confusions;
     std::string csv;  // what "Сохранить как CSV…" writes, of the same moment
+    // Where the user has trained in more than one mode: each mode's own
+    // totals and keys, the modes in the order they were first trained.
+    struct OfMode {
+        std::string mode;  // as stored in trainings.mode
+        history::Totals totals;
+        std::vector<history::KeyTally> keys;
+    };
+    std::vector<OfMode> modes;
 };
 
 // The file's state first (its pages checked once a process, the trainings

@@ -2,6 +2,7 @@
 
 #include "core/history/file_state.h"
 #include "core/history/time_axis.h"
+#include "core/history/training_kind.h"
 #include "core/text/number_format.h"
 #include "ui/shell/window_group.h"
 #include "ui/shell/x_window.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSaveFile>
 #include <QTimer>
 #include <QStackedWidget>
@@ -120,6 +122,22 @@ QString KeyLegendText(bool framed)
                               Counted(KeyHeatMap::LeastTimedPresses, "%1 раза", "%1 раз", "%1 раз"));
 }
 
+// A mode as trainings.mode names it, as the window names it.
+QString ModeCaption(const std::string& mode)
+{
+    const std::optional<history::TrainingMode> known = history::TrainingModeFromName(mode);
+    if (!known)
+        return QString::fromStdString(mode);
+    switch (*known) {
+    case history::TrainingMode::Letters: return QStringLiteral("буквы уровней");
+    case history::TrainingMode::Frequent: return QStringLiteral("частые последовательности");
+    case history::TrainingMode::Words: return QStringLiteral("слова");
+    case history::TrainingMode::Text: return QStringLiteral("тексты");
+    case history::TrainingMode::Test: return QStringLiteral("проверка скорости");
+    }
+    return QString::fromStdString(mode);
+}
+
 QString Duration(std::int64_t seconds)
 {
     const std::int64_t hours = seconds / 3600;
@@ -179,6 +197,9 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     caption->setToolTip(caption->text());
     top->addWidget(caption, 1);
     top->addWidget(new QLabel(QStringLiteral("Период:"), this));
+    ModeBox = new QComboBox(this);
+    ModeBox->hide();
+    top->addWidget(ModeBox);
     PeriodBox = new QComboBox(this);
     PeriodBox->addItems({QStringLiteral("7 дней"), QStringLiteral("30 дней"), QStringLiteral("всё время")});
     top->addWidget(PeriodBox);
@@ -259,6 +280,7 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
 
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(SaveButton, &QPushButton::clicked, this, &TStatisticsWindow::SaveCsv);
+    connect(ModeBox, &QComboBox::currentIndexChanged, this, [this] { ShowMode(); });
     connect(PeriodBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { ShowPeriod(static_cast<Period>(index)); });
     Load();
@@ -331,15 +353,14 @@ void TStatisticsWindow::Show(StatisticsData read)
         ShowMessage(noTrainings);
         return;
     }
-    TotalsLabel->setText(QStringLiteral("Тренировок: %1    Время: %2    Набрано символов: %3    "
-                                        "Лучшая скорость: %4 сим/мин    Средняя скорость: %5 сим/мин")
-                             .arg(totals.trainings)
-                             .arg(Duration(totals.seconds))
-                             .arg(totals.typed)
-                             .arg(totals.bestSpeed)
-                             .arg(totals.averageSpeed));
-    Keys->SetTallies(data.keys);
-    KeyLegend->setText(KeyLegendText(!Keys->SlowestKeys().empty()));
+    {
+        const QSignalBlocker quiet(ModeBox);
+        ModeBox->clear();
+        ModeBox->addItem(QStringLiteral("все тренировки"));
+        for (const StatisticsData::OfMode& ofMode : data.modes)
+            ModeBox->addItem(ModeCaption(ofMode.mode));
+        ModeBox->setVisible(!data.modes.empty());
+    }
     WeakLettersLabel->setText(WeakLettersText(data.letters));
     ConfusionList->clear();
     for (const history::Confusion& c : data.confusions)
@@ -348,10 +369,32 @@ void TStatisticsWindow::Show(StatisticsData read)
     pages->setCurrentIndex(1);
     PeriodBox->setEnabled(true);
     SaveButton->setEnabled(true);
-    ShowPeriod(static_cast<Period>(PeriodBox->currentIndex()));
+    ShowMode();
     KeepTextsWhole();
     if (isVisible())
         PlaceAboveStrip();
+}
+
+// The totals, the keyboard and the chart of the mode chosen, or of all.
+void TStatisticsWindow::ShowMode()
+{
+    const int chosen = ModeBox->currentIndex() - 1;
+    const bool one = chosen >= 0 && chosen < static_cast<int>(data.modes.size());
+    const history::Totals& totals = one ? data.modes[static_cast<std::size_t>(chosen)].totals : data.totals;
+    TotalsLabel->setText(QStringLiteral("Тренировок: %1    Время: %2    Набрано символов: %3    "
+                                        "Лучшая скорость: %4 сим/мин    Средняя скорость: %5 сим/мин")
+                             .arg(totals.trainings)
+                             .arg(Duration(totals.seconds))
+                             .arg(totals.typed)
+                             .arg(totals.bestSpeed)
+                             .arg(totals.averageSpeed));
+    Keys->SetTallies(one ? data.modes[static_cast<std::size_t>(chosen)].keys : data.keys);
+    KeyLegend->setText(KeyLegendText(!Keys->SlowestKeys().empty()));
+    shownTrainings.clear();
+    for (const history::TrainingPoint& training : data.trainings)
+        if (!one || training.mode == data.modes[static_cast<std::size_t>(chosen)].mode)
+            shownTrainings.push_back(training);
+    ShowPeriod(static_cast<Period>(PeriodBox->currentIndex()));
 }
 
 void TStatisticsWindow::ShowFileNote()
@@ -455,9 +498,9 @@ void TStatisticsWindow::ShowPeriod(Period period)
 {
     if (PeriodBox->currentIndex() != static_cast<int>(period))
         PeriodBox->setCurrentIndex(static_cast<int>(period));
-    if (reading || data.problem || data.trainings.empty())
+    if (reading || data.problem || shownTrainings.empty())
         return;
-    const history::ChartPoints chart = history::ChartOf(data.trainings, period, nowUnix);
+    const history::ChartPoints chart = history::ChartOf(shownTrainings, period, nowUnix);
     if (chart.points.empty()) {
         ChartMessage->setText(period == Period::Week ? QStringLiteral("За последние 7 дней тренировок не было.")
                                                      : QStringLiteral("За последние 30 дней тренировок не было."));

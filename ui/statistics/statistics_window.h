@@ -59,6 +59,9 @@ public:
     // What keeps trainings from the file: waiting ones, a file that may only
     // be read, a full disk; hidden when nothing does.
     QLabel* FileNote = nullptr;
+    // All trainings or those of one mode; shown where the user has trained
+    // in more than one.
+    QComboBox* ModeBox = nullptr;
     QComboBox* PeriodBox = nullptr;
     QPushButton* SaveButton = nullptr;
     QChartView* Chart = nullptr;
@@ -79,6 +82,7 @@ private:
     void ShowMessage(const QString& sentence, bool statisticsToCome = false);
     void PlaceAboveStrip();
     void ShowFileNote();
+    void ShowMode();
     void KeepTextsWhole();
 
     const TForm4& keyboard;
@@ -90,6 +94,7 @@ private:
     bool reading = false;
     bool lowChart = false;  // drawn low, for a low screen
     StatisticsData data;
+    std::vector<history::TrainingPoint> shownTrainings;  // of the mode chosen, oldest first
     QStackedWidget* pages = nullptr;
     QStackedWidget* chartPages = nullptr;
     SavePrompt savePrompt;

@@ -62,7 +62,7 @@ TEST_P(ChartOfTest, ShowsThePeriodsTrainingsOneByOneOrGroupedWithTheirSpread)
     ScopedTimeZone zone(row.zone);
     std::vector<TrainingPoint> history;
     for (const Training& training : row.history)
-        history.push_back({At(training.at), training.speed, training.errors});
+        history.push_back({At(training.at), training.speed, training.errors, "letters"});
     const ChartPoints chart = ChartOf(history, row.period, At(row.now), row.maxPoints);
     EXPECT_EQ(chart.grouping, row.grouping);
     std::vector<std::string> points;

@@ -399,6 +399,8 @@ TEST_F(HistoryStoreTest, RecentKeyTalliesCountTheNewestJudgementsOfOneUser)
     EXPECT_EQ(text(RecentKeyTallies(store, W("Тюлимон"), 2)), "\b 1/0 50 x1; а 2/0 150 x2; о 2/1 700 x1; ");
     EXPECT_EQ(text(RecentKeyTallies(store, W("Гость"), 100)), "а 3/0 10 x2; д 1/0 5 x1; ");
     EXPECT_EQ(text(RecentKeyTallies(store, W("Никто"), 100)), "");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Гость"), 100, "letters")), "а 3/0 10 x2; д 1/0 5 x1; ");
+    EXPECT_EQ(text(RecentKeyTallies(store, W("Гость"), 100, "words")), "") << "of one mode only";
 }
 
 }  // namespace

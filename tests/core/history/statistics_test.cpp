@@ -53,6 +53,8 @@ TEST_F(StatisticsTest, TotalsAreTheUsersOwn)
     EXPECT_EQ(totals.typed, 393);
     EXPECT_EQ(totals.bestSpeed, 180);
     EXPECT_EQ(totals.averageSpeed, 156);  // 390 characters in 2.5 minutes, the 3 of no second left out
+    EXPECT_EQ(UserTotals(store, W("Тюлимон"), "letters").trainings, 3);
+    EXPECT_EQ(UserTotals(store, W("Тюлимон"), "words").trainings, 0) << "of one mode only";
     const Totals none = UserTotals(store, W("Никто"));
     EXPECT_EQ(none.trainings + none.seconds + none.typed + none.bestSpeed + none.averageSpeed, 0);
 }

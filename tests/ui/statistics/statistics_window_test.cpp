@@ -718,3 +718,46 @@ TEST_F(StatisticsWindowTest, AReadOnlyHistoryIsShownAndSaysSo)
 }
 
 }  // namespace
+
+namespace {
+
+// All trainings, or those of one mode: the totals, the keyboard and the
+// chart of that mode alone.
+TEST_F(StatisticsWindowTest, ShowsAllTrainingsOrThoseOfOneMode)
+{
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        store.Add(Training(3, 100, 1));
+        TrainingRecord words = Training(2, 200, 0);
+        words.kind.mode = TrainingMode::Words;
+        words.keys = {{Byte("ж"), Byte("ж"), 0, true}};
+        store.Add(words);
+        store.Add(Training(1, 300, 0));
+    }
+    auto window = Open();
+    window->show();
+    ASSERT_TRUE(window->ModeBox->isVisible());
+    QStringList modes;
+    for (int i = 0; i < window->ModeBox->count(); ++i)
+        modes << window->ModeBox->itemText(i);
+    EXPECT_EQ(modes.join(u'|').toStdString(), "все тренировки|буквы уровней|слова");
+    EXPECT_EQ(Points(*window), 3);
+    EXPECT_TRUE(window->TotalsLabel->text().startsWith(QStringLiteral("Тренировок: 3 ")));
+
+    window->ModeBox->setCurrentIndex(2);
+    EXPECT_EQ(Points(*window), 1);
+    EXPECT_TRUE(window->TotalsLabel->text().startsWith(QStringLiteral("Тренировок: 1 ")));
+    EXPECT_TRUE(window->TotalsLabel->text().contains(QStringLiteral("Лучшая скорость: 200 ")));
+    window->ModeBox->setCurrentIndex(1);
+    EXPECT_EQ(Points(*window), 2);
+    EXPECT_TRUE(window->TotalsLabel->text().contains(QStringLiteral("Лучшая скорость: 300 ")));
+
+    // One mode only: nothing to choose.
+    std::filesystem::remove(HistoryFileName);
+    { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(Training(1, 100, 0)); }
+    auto single = Open();
+    single->show();
+    EXPECT_FALSE(single->ModeBox->isVisible());
+}
+
+}  // namespace
