@@ -11,9 +11,13 @@ bool IsUpperCase(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 
 
 }  // namespace
 
-bool KeyHints::KeyJudged(unsigned char key, bool shiftHeld, unsigned char asked)
+bool KeyHints::KeyJudged(unsigned char key, bool shiftHeld, unsigned char asked, bool shiftSideWrong)
 {
-    const bool before[] = {latinLayout, capsLock};
+    const bool before[] = {latinLayout, capsLock, otherHandShift};
+    if (shiftSideWrong)
+        otherHandShift = true;
+    else if (key == asked)
+        otherHandShift = false;
 
     if (cp1251::IsRussianLetter(key)) {
         // A Russian letter: the layout is Russian now.
@@ -36,7 +40,7 @@ bool KeyHints::KeyJudged(unsigned char key, bool shiftHeld, unsigned char asked)
             capsLock = false;
         }
     }
-    return before[0] != latinLayout || before[1] != capsLock;
+    return before[0] != latinLayout || before[1] != capsLock || before[2] != otherHandShift;
 }
 
 bool KeyHints::RussianLayoutEmulated()

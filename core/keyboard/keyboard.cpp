@@ -61,10 +61,50 @@ Text UpperCase(Text text)
 
 void KeyStates::HighlightKey(Text text)
 {
+    // What the whole keyboard lit goes out; nothing else here lights it.
+    for (int& state : NumberRowStates)
+        state = state > 2 ? state - 2 : state;
+    LeftShiftState = Zone1Key;
+    RightShiftState = Zone2Key;
     text = UpperCase(std::move(text));
     HighlightRow(UpperRowKeys, UpperRowStates, text);
     HighlightRow(HomeRowKeys, HomeRowStates, text);
     HighlightRow(LowerRowKeys, LowerRowStates, text);
+}
+
+void KeyStates::HighlightWholeKeyboard(Text text)
+{
+    HighlightKey({});
+    const std::optional<KeyTypingCharacter> key =
+        text.size() == 1 ? KeyTyping(static_cast<unsigned char>(text[0])) : std::nullopt;
+    if (!key)
+        return;
+    const auto at = static_cast<std::size_t>(key->index);
+    switch (key->row) {
+    case KeyRow::Number: NumberRowStates.at(at) += 2; break;
+    case KeyRow::Upper: UpperRowStates.at(at) += 2; break;
+    case KeyRow::Home: HomeRowStates.at(at) += 2; break;
+    case KeyRow::Lower: LowerRowStates.at(at) += 2; break;
+    }
+    if (key->shifted)
+        (key->hand == Hand::Left ? RightShiftState : LeftShiftState) += 2;
+}
+
+std::optional<KeyTypingCharacter> KeyTyping(unsigned char c)
+{
+    const RussianKey* key = RussianKeyTyping(c);
+    if (!key)
+        return std::nullopt;
+    for (const KeyRow row : {KeyRow::Number, KeyRow::Upper, KeyRow::Home, KeyRow::Lower}) {
+        const std::span<const RussianKey> keys = RowKeys(row);
+        if (key < keys.data() || key >= keys.data() + keys.size())
+            continue;
+        const int index = static_cast<int>(key - keys.data());
+        const int leftKeys = row == KeyRow::Number ? LeftHandNumberKeys : LeftHandLetterKeys;
+        return KeyTypingCharacter{row, index, c == key->shifted && c != key->plain,
+                                  index < leftKeys ? Hand::Left : Hand::Right};
+    }
+    return std::nullopt;  // the space bar
 }
 
 std::vector<KeyPlace> KeyboardLayout(const KeyStates& states)
@@ -80,7 +120,7 @@ std::vector<KeyPlace> KeyboardLayout(const KeyStates& states)
 
     keys.push_back({Picture::Enter, GreyKey, 586, 46, 104, 92, {}, 0, 0});
     for (int i = 0; i < 15; ++i)
-        key(NumberRowImages[i], 46 * i, 0, OneChar(NumberRowKeys[i]), 46 * i + 10, 10);
+        key(states.NumberRowStates[static_cast<std::size_t>(i)], 46 * i, 0, OneChar(NumberRowKeys[i]), 46 * i + 10, 10);
     wide(Picture::StretchedPlainKey, 0, 46, 69, "Tab", 15, 61);
     for (int i = 0; i < 12; ++i)
         key(states.UpperRowStates[i], 69 + 46 * i, 46, OneChar(UpperRowKeys[i]), 79 + 46 * i, 56);
@@ -90,7 +130,9 @@ std::vector<KeyPlace> KeyboardLayout(const KeyStates& states)
     for (int i = 0; i < 10; ++i)
         key(states.LowerRowStates[i], 103 + 46 * i, 138, OneChar(LowerRowKeys[i]), 113 + 46 * i, 148);
     wide(Picture::LeftShift, 0, 138, 103, "Shift", 15, 153);
+    keys.back().image = states.LeftShiftState;
     wide(Picture::RightShift, 563, 138, 127, "Shift", 578, 153);
+    keys.back().image = states.RightShiftState;
     for (int k = 0; k < 3; ++k)
         wide(Picture::BottomKey, 58 * k, 184, 58, BottomRowLabels[k], 58 * k + 15, 199);
     wide(Picture::SpaceBar, 174, 184, 285, {}, 0, 0);

@@ -2,9 +2,11 @@
 // drawn, and which letter key is lit for the next character to type.
 #pragma once
 
+#include "core/layout/russian_layout.h"
 #include "core/text/text.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // The captions of the rows, left to right, in Windows-1251: what the keys of
@@ -25,8 +27,25 @@ enum KeyImageIndex : int {
     LitZone2Key = 4,
 };
 
-// The number row has colours of its own and is never lit.
+// The number row has colours of its own; only the whole keyboard lights it.
 inline constexpr std::array<int, 15> NumberRowImages{1, 1, 1, 2, 1, 2, 2, 1, 2, 1, 1, 2, 2, 2, 2};
+
+// The hands by the finger zones the keys are drawn in: the first five keys of
+// each letter row and the number row's first six (Ё to 5) are the left's.
+enum class Hand { Left, Right };
+inline constexpr int LeftHandNumberKeys = 6;
+inline constexpr int LeftHandLetterKeys = 5;
+
+// Where the keyboard draws the key that types a character on the Russian
+// layout, and whether Shift goes with it.
+struct KeyTypingCharacter {
+    KeyRow row;
+    int index;     // in the row, as drawn
+    bool shifted;  // the key's character with Shift: a capital or a shifted mark
+    Hand hand;
+};
+// Nothing for the space and for what no key types.
+std::optional<KeyTypingCharacter> KeyTyping(unsigned char c);
 
 // The keys left and right of the space bar; the empty ones carry the logo.
 inline constexpr std::array<const char*, 7> BottomRowLabels{"Ctrl", "", "Alt", "Alt", "", "Ctx", "Ctrl"};
@@ -48,11 +67,18 @@ struct KeyStates {
     std::array<int, 12> UpperRowStates{1, 2, 1, 2, 2, 1, 1, 2, 1, 2, 2, 2};
     std::array<int, 11> HomeRowStates{1, 2, 1, 2, 2, 1, 1, 2, 1, 2, 2};
     std::array<int, 10> LowerRowStates{1, 2, 1, 2, 2, 1, 1, 2, 1, 2};
+    std::array<int, 15> NumberRowStates = NumberRowImages;
+    int LeftShiftState = Zone1Key;
+    int RightShiftState = Zone2Key;
 
     // Lights the letter key of `text` and puts every other one back to its zone
     // colour. Only a text of exactly one character matching a key lights one;
     // anything else (a space, a digit, Ё, two characters, nothing) lights none.
     void HighlightKey(Text text);
+    // The same over the whole keyboard: the key of any character the Russian
+    // layout types (the number row's too), and for one typed with Shift the
+    // Shift of the other hand as well.
+    void HighlightWholeKeyboard(Text text);
 };
 
 // What the window draws at a place: one of the key images, the grey key
@@ -61,7 +87,7 @@ enum class Picture { KeyImage, StretchedPlainKey, LeftShift, RightShift, SpaceBa
 
 struct KeyPlace {
     Picture picture;
-    int image;  // the key image, for Picture::KeyImage
+    int image;  // the key image, for Picture::KeyImage; for the Shifts their state (lit from LitZone1Key on)
     int x, y, width, height;
     Text label;  // empty: none
     int labelX, labelY;

@@ -5,11 +5,23 @@
 
 #include <stdexcept>
 
-std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, const Materials& from)
+std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, Materials& from)
 {
     if (material.frequentSequences)
         return std::make_unique<LettersSource>(from.letters, LettersSource::Lines::FrequentSequences);
-    auto letters = std::make_unique<LettersSource>(from.letters, LettersSource::Lines::Letters);
+    // The whole keyboard only while something of it is ticked: else the
+    // lines stay the course's own.
+    std::unique_ptr<LineSource> letters;
+    if (const KeyboardMaterial& ticked = material.wholeKeyboard; ticked.Any()) {
+        KeyboardMaterial& drilled = from.drilled;
+        const KeyboardMaterial drills{ticked.yo && !drilled.yo, ticked.capitals && !drilled.capitals,
+                                      ticked.digits && !drilled.digits, ticked.marks && !drilled.marks};
+        drilled = {drilled.yo || ticked.yo, drilled.capitals || ticked.capitals, drilled.digits || ticked.digits,
+                   drilled.marks || ticked.marks};
+        letters = std::make_unique<WholeKeyboardSource>(from.letters, ticked, drills);
+    } else {
+        letters = std::make_unique<LettersSource>(from.letters, LettersSource::Lines::Letters);
+    }
     if (!UsesWords(material))
         return letters;
     if (!from.words)
@@ -20,3 +32,9 @@ std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, cons
 bool UsesWords(const MaterialOptions& material) { return material.words && !material.frequentSequences; }
 
 bool DrillsWeakLetters(const MaterialOptions& material) { return material.weakLetters && !material.frequentSequences; }
+
+history::Material MaterialBits(const KeyboardMaterial& wholeKeyboard)
+{
+    return (wholeKeyboard.yo ? history::MaterialYo : 0) | (wholeKeyboard.capitals ? history::MaterialCapitals : 0) |
+           (wholeKeyboard.digits ? history::MaterialDigits : 0) | (wholeKeyboard.marks ? history::MaterialMarks : 0);
+}

@@ -4,8 +4,10 @@
 // window.
 #pragma once
 
+#include "core/history/training_kind.h"
 #include "core/line_source/line_source.h"
 #include "core/training/line_generator.h"
+#include "core/whole_keyboard/whole_keyboard.h"
 #include "core/words/word_list.h"
 
 #include <memory>
@@ -14,6 +16,7 @@
 struct MaterialOptions {
     bool frequentSequences = false;  // N12 "Часто употребляемые последовательности букв"
     bool weakLetters = false;        // "Упражнения на трудные буквы"
+    KeyboardMaterial wholeKeyboard;  // "Вся клавиатура": ё, capitals, digits, marks
     bool words = false;              // "Слова": the mixed lines of real words
     bool operator==(const MaterialOptions&) const = default;
 };
@@ -27,9 +30,15 @@ struct Materials {
     Random& random;
     // Words.txt, once "Слова" was first ticked.
     const WordList* words = nullptr;
+    // What the whole keyboard has drilled so far: an option's drill line
+    // comes only the first time it is ticked.
+    KeyboardMaterial drilled{};
 };
 
-std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, const Materials& from);
+std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, Materials& from);
+
+// The bits of History.db's trainings.material for the whole keyboard's ticks.
+history::Material MaterialBits(const KeyboardMaterial& wholeKeyboard);
 
 // The lines of real words: "Слова" ticked, and frequent sequences, which
 // replace the course's letters, not.

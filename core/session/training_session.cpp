@@ -1,6 +1,7 @@
 #include "core/session/training_session.h"
 
 #include "core/text/app_error.h"
+#include "core/whole_keyboard/shift_side.h"
 
 #include <stdexcept>
 
@@ -69,6 +70,8 @@ void TrainingSession::LeaveText()
 history::TrainingKind TrainingSession::KindOfTraining() const
 {
     history::TrainingKind kind;
+    kind.material = MaterialBits(options.material.wholeKeyboard) |
+                    (options.otherHandShift ? history::MaterialOtherHandShift : 0);
     if (options.material.words)
         kind.material |= history::MaterialWords;
     if (UsesWords(options.material))
@@ -140,9 +143,13 @@ Steps TrainingSession::Key(const KeyEvent& key)
     Steps steps;
     if (weightsAwaited.valid() && TakeArrivedWeights())
         steps.push_back(BandStep());
-    if (hints.KeyJudged(key.judged, key.shift != KeyEvent::Shift::None, AskedCharacter(trainer.State())))
+    const Text asked = trainer.State().CurrentChar();
+    const ShiftsDown shifts{key.shift == KeyEvent::Shift::Left, key.shift == KeyEvent::Shift::Right};
+    const bool shiftSideWrong = !asked.empty() && ShiftSideWrong(options.otherHandShift, static_cast<unsigned char>(asked[0]),
+                                                                 key.judged, shifts);
+    if (hints.KeyJudged(key.judged, key.shift != KeyEvent::Shift::None, AskedCharacter(trainer.State()), shiftSideWrong))
         steps.push_back({.kind = Step::Kind::ShowHints, .hints = hints.Shown()});
-    Carry(trainer.FormKeyPress(key.judged, RulesOptions()), steps);
+    Carry(trainer.FormKeyPress(key.judged, RulesOptions(), shiftSideWrong), steps);
     return steps;
 }
 

@@ -23,7 +23,8 @@
 
 // One judged key: the byte the rules judge and the Shift held with it.
 struct KeyEvent {
-    enum class Shift { None, Left, Right };
+    // Both: both Shifts, or Shift held without telling which.
+    enum class Shift { None, Left, Right, Both };
     unsigned char judged = 0;
     Shift shift = Shift::None;
 };
@@ -33,6 +34,7 @@ struct SessionOptions {
     bool errorCorrection = false;  // N6 "Исправление ошибок"
     bool sound = true;             // N9 "Звук"
     bool russianLayout = false;    // "ЙЦУКЕН на любой раскладке"
+    bool otherHandShift = false;   // "Shift другой рукой": the same hand's Shift makes a wrong key
     bool yoAsYe = true;            // "Ё можно печатать как Е": a text's ё shown, and typed, as е
     MaterialOptions material;
     bool operator==(const SessionOptions&) const = default;

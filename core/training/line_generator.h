@@ -23,6 +23,9 @@ public:
     // bounds (0)" for frequent sequences when SequenceList is empty.
     Text MakePracticeLine(int letterCount, bool newLettersDrill, bool frequentSequences);
 
+    // The stream of draws, for the sources that make lines of their own from it.
+    Random& Draws() const { return random; }
+
     // From the next line on, the lines that mix all letters learnt so far
     // (every line at level 1 but a drill) draw their letters by these
     // weights; the space keeps its share and the words their lengths.

@@ -167,12 +167,12 @@ Effects Trainer::ChooseLevel(std::int32_t level, const Options& options)
     return N3Click(options, EndReason::Level);
 }
 
-Effects Trainer::FormKeyPress(unsigned char key, const Options& options)
+Effects Trainer::FormKeyPress(unsigned char key, const Options& options, bool shiftSideWrong)
 {
-    return Settle(Judge(key, options), options);
+    return Settle(Judge(key, options, shiftSideWrong), options);
 }
 
-Effects Trainer::Judge(unsigned char key, const Options& options)
+Effects Trainer::Judge(unsigned char key, const Options& options, bool shiftSideWrong)
 {
     if (key == KeyEscape)
         return {Do(Kind::CloseWindow)};
@@ -193,7 +193,7 @@ Effects Trainer::Judge(unsigned char key, const Options& options)
         effects = {Judged(KeyBackspace, KeyBackspace), Sound(SoundId::MsgBack), Do(Kind::Repaint)};
         if (state.CursorPos > static_cast<std::int32_t>(state.PracticeLine.size()))
             effects.Append({Sound(SoundId::MsgBell), Pause(100), NextLine(false), Do(Kind::Repaint)});
-    } else if (static_cast<char>(key) == expected) {
+    } else if (static_cast<char>(key) == expected && !shiftSideWrong) {
         ++state.CursorPos;
         ++state.TypedCount;
         effects = {Judged(key, key), Sound(SoundId::MsgType), Do(Kind::SetTypedLabel), Do(Kind::Repaint)};
@@ -204,7 +204,9 @@ Effects Trainer::Judge(unsigned char key, const Options& options)
         ++state.ErrorCount;
         if (options.errorCorrection)
             state.PracticeLine.insert(static_cast<std::size_t>(state.CursorPos - 1), 1, ErrorMarker);
-        effects = {Judged(static_cast<unsigned char>(expected), key), Do(Kind::Repaint), Sound(SoundId::Message)};
+        Effect judged = Judged(static_cast<unsigned char>(expected), key);
+        judged.correct = false;  // the right character with the wrong Shift too
+        effects = {judged, Do(Kind::Repaint), Sound(SoundId::Message)};
         if (state.ErrorCount >= options.errorLimit) {
             // Recorded before AddResult, which may fail and leave the rest undone.
             effects.Append({Effect{Kind::PlaySoundSync, SoundId::Auth}, Do(Kind::EndTraining),

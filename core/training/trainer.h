@@ -180,7 +180,9 @@ public:
     Effects Leave(EndReason reason = EndReason::Exit);
 
     // One typed character (Windows-1251 byte or control code).
-    Effects FormKeyPress(unsigned char key, const Options& options);
+    // `shiftSideWrong`: the character is the one asked for but typed with the
+    // Shift of its own hand while that is not allowed; it counts as a wrong key.
+    Effects FormKeyPress(unsigned char key, const Options& options, bool shiftSideWrong = false);
 
     // One tick of the one-second timer; a value when the labels are written.
     std::optional<TickResult> Timer1Timer();
@@ -203,7 +205,7 @@ private:
     // training as it then stands.
     Effects Settle(Effects planned, const Options& options);
     // What a key asks of the rules, before Settle takes their steps.
-    Effects Judge(unsigned char key, const Options& options);
+    Effects Judge(unsigned char key, const Options& options, bool shiftSideWrong);
     void Promote(const Effect& nextLine);
 
     Effect RecordTraining(EndReason reason);

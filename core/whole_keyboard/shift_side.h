@@ -6,6 +6,19 @@
 
 #include <cstdint>
 
+// Which Shift keys were down with a key.
+struct ShiftsDown {
+    bool left = false;
+    bool right = false;
+};
+
+// Whether a character typed as asked is a wrong key all the same: with
+// "Shift другой рукой" ticked (`otherHandShift`), a character that takes
+// Shift (a capital, a shifted mark) typed while only the Shift of its own
+// key's hand was down. With neither Shift known down (Caps Lock, a platform
+// that does not tell) nothing is held against it.
+bool ShiftSideWrong(bool otherHandShift, unsigned char asked, unsigned char typed, ShiftsDown shifts);
+
 // The two Shift keys by the events of their own keys.
 class ShiftKeys {
 public:
@@ -24,6 +37,7 @@ public:
 
     bool LeftDown() const { return left; }
     bool RightDown() const { return right; }
+    ShiftsDown Down() const { return {left, right}; }
 
 private:
     bool left = false;

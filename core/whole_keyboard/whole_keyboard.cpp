@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -332,8 +333,8 @@ Text MarksDrillLine(Random& random, int level)
     return builder.Take();
 }
 
-WholeKeyboardSource::WholeKeyboardSource(Random& random, KeyboardMaterial material, KeyboardMaterial drills)
-    : random(random), material(material), drills(drills), letters(random, {})
+WholeKeyboardSource::WholeKeyboardSource(LineGenerator& letters, KeyboardMaterial material, KeyboardMaterial drills)
+    : letters(letters), random(letters.Draws()), material(material), drills(drills)
 {
 }
 
@@ -349,7 +350,9 @@ std::optional<Text> WholeKeyboardSource::NextLine(const LineRequest& request)
         return DigitsDrillLine(random);
     if (std::exchange(drills.marks, false))
         return MarksDrillLine(random, level);
-    if (std::exchange(newLettersDrillOwed, false))
+    if (std::exchange(newLettersDrillOwed, false)) {
+        letters.MixEvenly();
         return letters.MakePracticeLine(LetterCountOfLevel(level), true, false);
+    }
     return WholeKeyboardLine(random, material, level, request.weakLetters);
 }

@@ -25,20 +25,22 @@ bool LevelHasYo(int level);
 
 class WholeKeyboardSource : public LineSource {
 public:
-    // `drills`: the material whose drill lines come first, one line each, in
-    // the order ё, capitals, digits, marks, before the line asked for; the
-    // drill of the level's new letters, when that was asked for, follows them.
-    WholeKeyboardSource(Random& random, KeyboardMaterial material, KeyboardMaterial drills = {});
+    // `letters`: the course's generator, whose draws these lines take too and
+    // which drills the level's new letters. `drills`: the material whose
+    // drill lines come first, one line each, in the order ё, capitals,
+    // digits, marks, before the line asked for; the drill of the level's new
+    // letters, when that was asked for, follows them.
+    WholeKeyboardSource(LineGenerator& letters, KeyboardMaterial material, KeyboardMaterial drills = {});
 
     std::optional<Text> NextLine(const LineRequest& request) override;
 
     const KeyboardMaterial& Material() const { return material; }
 
 private:
+    LineGenerator& letters;  // the level's new letters drilled as without the whole keyboard
     Random& random;
     KeyboardMaterial material;
     KeyboardMaterial drills;
-    LineGenerator letters;  // the level's new letters drilled as without the whole keyboard
     bool newLettersDrillOwed = false;
 };
 

@@ -184,7 +184,13 @@ desktop_checks() {
     wait_focus "$statistics"
     check "$wm: its frame lies whole on the 1024x768 screen" frame_on_screen "$statistics"
     check "$wm: and above the keyboard strip, as the main window is" above_strip "$statistics" "$keyboard"
-    check "$wm: it offers no minimising" eval '! xprop -id "$statistics" _NET_WM_ALLOWED_ACTIONS | grep -q MINIMIZE'
+    if [ "$wm" = kwin_x11 ]; then
+        # kwin offers it to every dialog whose main window is shown, whatever
+        # the hints; a toolbar's type, which takes it away, takes the frame too.
+        echo "       kwin_x11 offers to minimise it; minimised, it comes straight back"
+    else
+        check "$wm: it offers no minimising" eval '! xprop -id "$statistics" _NET_WM_ALLOWED_ACTIONS | grep -q MINIMIZE'
+    fi
     # Never minimised, whatever the window manager offers: asked to all the
     # same, it stays up with the rest.
     xdotool windowminimize "$statistics"

@@ -9,6 +9,7 @@
 const QString LatinLayoutHint = QStringLiteral(
     "Включена латинская раскладка. Переключите раскладку на русскую или включите «Настройка → ЙЦУКЕН на любой раскладке».");
 const QString CapsLockHint = QStringLiteral("Включён Caps Lock.");
+const QString OtherHandShiftHint = QStringLiteral("Shift нажимают другой рукой");
 
 namespace {
 
@@ -42,6 +43,8 @@ void HintBox::Show(const HintsShown& hints, const std::vector<QRect>& freeAreas)
         wanted = LatinLayoutHint;
     if (hints.capsLock)
         wanted += (wanted.isEmpty() ? QString() : QStringLiteral(" ")) + CapsLockHint;
+    if (hints.otherHandShift)
+        wanted += (wanted.isEmpty() ? QString() : QStringLiteral(" ")) + OtherHandShiftHint;
     if (wanted.isEmpty() || freeAreas.empty()) {
         hide();
         text.clear();

@@ -1,6 +1,7 @@
-// The box that says why keys go wrong (a Latin layout, Caps Lock). It stands
-// in a part of the client area that nothing else uses and takes no keys, so
-// typing goes on while it shows; hidden, it leaves the window as it was.
+// The box that says why keys go wrong (a Latin layout, Caps Lock, the Shift
+// of the wrong hand). It stands in a part of the client area that nothing
+// else uses and takes no keys, so typing goes on while it shows; hidden, it
+// leaves the window as it was.
 #pragma once
 
 #include <QRect>
@@ -34,3 +35,4 @@ private:
 // The texts, as the learner reads them.
 extern const QString LatinLayoutHint;
 extern const QString CapsLockHint;
+extern const QString OtherHandShiftHint;

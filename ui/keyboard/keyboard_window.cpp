@@ -52,6 +52,8 @@ TForm4::TForm4(QWidget* parent)
     PlainKeyBitmap = ImageList1[GreyKey].copy();
     MakeWideKey(LeftShiftBitmap, 103, Zone1Key);
     MakeWideKey(RightShiftBitmap, 127, Zone2Key);
+    MakeWideKey(LitLeftShiftBitmap, 103, LitZone1Key);
+    MakeWideKey(LitRightShiftBitmap, 127, LitZone2Key);
     MakeWideKey(SpaceBarBitmap, 285, GreyKey);
     MakeWideKey(BottomKeyBitmap, 58, GreyKey);
 
@@ -115,27 +117,36 @@ void TForm4::MakeWideKey(QPixmap& bitmap, int width, int imageIndex) const
     p.drawPixmap(QRect(half, 0, width - 2 * half, KeySize), key.copy(half, 0, 1, KeySize));
 }
 
-void TForm4::HighlightKey(const Text& text)
+void TForm4::HighlightKey(const Text& text, bool wholeKeyboard)
 {
-    const QRect wentOut = LitKeyRect();
-    states.HighlightKey(text);
+    const QRegion wentOut = LitKeysArea();
+    if (wholeKeyboard)
+        states.HighlightWholeKeyboard(text);
+    else
+        states.HighlightKey(text);
     keys = KeyboardLayout(states);
-    const auto lit = std::find_if(keys.begin(), keys.end(), [](const KeyPlace& key) {
-        return key.picture == Picture::KeyImage && key.image >= LitZone1Key;
-    });
-    litKey = lit == keys.end() ? -1 : static_cast<int>(lit - keys.begin());
+    litKeys.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const KeyPlace& key = keys[i];
+        const bool canLight = key.picture == Picture::KeyImage || key.picture == Picture::LeftShift ||
+                              key.picture == Picture::RightShift;
+        if (canLight && key.image >= LitZone1Key)
+            litKeys.push_back(i);
+    }
     // The main window goes on judging keys, and may block, before the event
-    // loop runs again: the new key must be on the screen now. Nothing but the
-    // two keys changes.
-    repaint(QRegion(wentOut) | LitKeyRect());
+    // loop runs again: the new keys must be on the screen now. Nothing but
+    // the keys that went out and those that lit up changes.
+    repaint(wentOut | LitKeysArea());
 }
 
-QRect TForm4::LitKeyRect() const
+QRegion TForm4::LitKeysArea() const
 {
-    if (litKey < 0)
-        return {};
-    const KeyPlace& key = keys[static_cast<std::size_t>(litKey)];
-    return QRect(keyboardLeft + key.x, keyboardTop + key.y, key.width, key.height);
+    QRegion area;
+    for (const std::size_t i : litKeys) {
+        const KeyPlace& key = keys[i];
+        area |= QRect(keyboardLeft + key.x, keyboardTop + key.y, key.width, key.height);
+    }
+    return area;
 }
 
 QImage TForm4::PaintWhole(const KeyStates& keyStates) const
@@ -178,8 +189,12 @@ void TForm4::FormPaint(QPainter& p, const std::vector<KeyPlace>& layout, const Q
         case Picture::StretchedPlainKey:
             p.drawPixmap(QRect(key.x, key.y, key.width, key.height), PlainKeyBitmap);
             break;
-        case Picture::LeftShift: p.drawPixmap(key.x, key.y, LeftShiftBitmap); break;
-        case Picture::RightShift: p.drawPixmap(key.x, key.y, RightShiftBitmap); break;
+        case Picture::LeftShift:
+            p.drawPixmap(key.x, key.y, key.image >= LitZone1Key ? LitLeftShiftBitmap : LeftShiftBitmap);
+            break;
+        case Picture::RightShift:
+            p.drawPixmap(key.x, key.y, key.image >= LitZone1Key ? LitRightShiftBitmap : RightShiftBitmap);
+            break;
         case Picture::SpaceBar: p.drawPixmap(key.x, key.y, SpaceBarBitmap); break;
         case Picture::BottomKey: p.drawPixmap(key.x, key.y, BottomKeyBitmap); break;
         case Picture::Enter: p.drawPixmap(key.x, key.y, Image1); break;

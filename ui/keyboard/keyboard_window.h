@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -21,8 +22,9 @@ class TForm4 : public QWidget {
 public:
     explicit TForm4(QWidget* parent = nullptr);
 
-    // Lights the key of `text` (one character) and repaints at once.
-    void HighlightKey(const Text& text);
+    // Lights the key of `text` (one character) and repaints at once; with
+    // `wholeKeyboard`, beyond the letter rows too (KeyStates::HighlightWholeKeyboard).
+    void HighlightKey(const Text& text, bool wholeKeyboard = false);
 
     // The whole window drawn item by item for `keyStates`, in the window's size
     // and pixel ratio: what any paint of the window shows.
@@ -50,8 +52,8 @@ private:
     // Draws, in keyboard coordinates and in painting order, every item of
     // `layout` and every mark that reaches into `area`.
     void FormPaint(QPainter& p, const std::vector<KeyPlace>& layout, const QRect& area) const;
-    // Where the lit key lies in the window; empty while none is lit.
-    QRect LitKeyRect() const;
+    // Where the lit keys lie in the window; empty while none is lit.
+    QRegion LitKeysArea() const;
 
     std::array<QPixmap, 5> ImageList1;
     QPixmap Image1;  // the Enter key
@@ -60,6 +62,8 @@ private:
     QPixmap PlainKeyBitmap;
     QPixmap LeftShiftBitmap;
     QPixmap RightShiftBitmap;
+    QPixmap LitLeftShiftBitmap;   // the Shift of the other hand, lit for a capital or a shifted mark
+    QPixmap LitRightShiftBitmap;
     QPixmap SpaceBarBitmap;
     QPixmap BottomKeyBitmap;
 
@@ -68,7 +72,7 @@ private:
     KeyStates states;
     std::vector<KeyPlace> keys;      // the layout for `states`
     std::vector<QRect> keyBounds;    // what each item of the layout covers, label included
-    int litKey = -1;                 // index into `keys`
+    std::vector<std::size_t> litKeys;  // indices into `keys`: the key, and the Shift that goes with it
     int keyboardLeft = 0;
     int keyboardTop = ::KeyboardTop;
 };

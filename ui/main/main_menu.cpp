@@ -35,6 +35,11 @@ void MainMenu::CreateMenu(QMainWindow* window)
     N9 = option("N9", QStringLiteral("Звук"), true);
     RussianLayoutOption = option("RussianLayoutOption", QStringLiteral("ЙЦУКЕН на любой раскладке"), false);
     WeakLettersOption = option("WeakLettersOption", QStringLiteral("Упражнения на трудные буквы"), false);
+    YoOption = option("YoOption", QStringLiteral("Буква ё"), false);
+    CapitalsOption = option("CapitalsOption", QStringLiteral("Заглавные буквы"), false);
+    DigitsOption = option("DigitsOption", QStringLiteral("Цифры"), false);
+    MarksOption = option("MarksOption", QStringLiteral("Знаки препинания"), false);
+    OtherHandShiftOption = option("OtherHandShiftOption", QStringLiteral("Shift другой рукой"), false);
     WordsOption = option("WordsOption", QStringLiteral("Слова"), false);
     N4 = command("N4", QStringLiteral("Рекорды"));
     StatisticsCommand = command("StatisticsCommand", QStringLiteral("Статистика"));
@@ -48,7 +53,12 @@ void MainMenu::CreateMenu(QMainWindow* window)
     bar->addAction(N3);
     bar->addAction(N5);
     QMenu* settings = bar->addMenu(QStringLiteral("Настройка"));
-    settings->addActions({N6, N12, N7, N8, N9, RussianLayoutOption, WeakLettersOption, WordsOption});
+    settings->addActions({N6, N12, N7, N8, N9, RussianLayoutOption, WeakLettersOption});
+    QMenu* wholeKeyboard = settings->addMenu(QStringLiteral("Вся клавиатура"));
+    wholeKeyboard->addActions({YoOption, CapitalsOption, DigitsOption, MarksOption, OtherHandShiftOption});
+    WholeKeyboardMenu = wholeKeyboard->menuAction();
+    WholeKeyboardMenu->setObjectName(QStringLiteral("WholeKeyboardMenu"));
+    settings->addAction(WordsOption);
     N1 = settings->menuAction();
     N1->setObjectName(QStringLiteral("N1"));
     bar->addAction(N4);
@@ -75,6 +85,9 @@ SessionOptions MainMenu::TickedOptions() const
     options.russianLayout = RussianLayoutOption->isChecked();
     options.material.frequentSequences = N12->isChecked();
     options.material.weakLetters = WeakLettersOption->isChecked();
+    options.material.wholeKeyboard = {YoOption->isChecked(), CapitalsOption->isChecked(), DigitsOption->isChecked(),
+                                      MarksOption->isChecked()};
+    options.otherHandShift = OtherHandShiftOption->isChecked();
     options.material.words = WordsOption->isChecked();
     options.yoAsYe = YoAsYeOption->isChecked();
     return options;

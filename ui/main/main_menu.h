@@ -20,6 +20,12 @@ public:
     QAction* N9 = nullptr;   //   "Звук"
     QAction* RussianLayoutOption = nullptr;  // "ЙЦУКЕН на любой раскладке"
     QAction* WeakLettersOption = nullptr;    // "Упражнения на трудные буквы"
+    QAction* WholeKeyboardMenu = nullptr;    // "Вся клавиатура", the submenu of:
+    QAction* YoOption = nullptr;             //   "Буква ё"
+    QAction* CapitalsOption = nullptr;       //   "Заглавные буквы"
+    QAction* DigitsOption = nullptr;         //   "Цифры"
+    QAction* MarksOption = nullptr;          //   "Знаки препинания"
+    QAction* OtherHandShiftOption = nullptr; //   "Shift другой рукой"
     QAction* WordsOption = nullptr;          // "Слова": the mixed lines of real words
     QAction* N4 = nullptr;   // "Рекорды"
     QAction* StatisticsCommand = nullptr;  // "Статистика", after "Рекорды"

@@ -38,9 +38,6 @@ constexpr QSize SmallestOuter(702, 429);
 
 const QColor clSkyBlue(166, 202, 240);
 
-// X's keycode of the right Shift key; any other Shift counts as the left one.
-constexpr quint32 RightShiftKeycode = 62;
-
 }  // namespace
 
 class TForm1::Client : public QWidget {
@@ -135,7 +132,8 @@ void TForm1::ConnectMenu()
     connect(N11, &QAction::triggered, this, &TForm1::N11Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
     // The session reads every tick as it changes; a new material starts a training.
-    for (QAction* option : {N6, N9, N12, RussianLayoutOption, WeakLettersOption, WordsOption, YoAsYeOption})
+    for (QAction* option : {N6, N9, N12, RussianLayoutOption, WeakLettersOption, YoOption, CapitalsOption,
+                            DigitsOption, MarksOption, OtherHandShiftOption, WordsOption, YoAsYeOption})
         connect(option, &QAction::toggled, this, &TForm1::OptionsChanged);
 }
 
@@ -184,7 +182,8 @@ void TForm1::Perform(const Steps& steps)
             typedCountStale = true;
             break;
         case Kind::LightKey:
-            Form4->HighlightKey(step.at.nextChar ? Text(1, static_cast<char>(step.at.nextChar)) : Text());
+            Form4->HighlightKey(step.at.nextChar ? Text(1, static_cast<char>(step.at.nextChar)) : Text(),
+                                session->CurrentOptions().material.wholeKeyboard.Any());
             break;
         case Kind::ShowSpeedAndScore:
             ShowSpeedAndScore(step.speed, step.score);
@@ -300,7 +299,7 @@ void TForm1::KeepTrainingInProgress() { Perform(session->Leave()); }
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Shift)
-        lastShift = event->nativeScanCode() == RightShiftKeycode ? KeyEvent::Shift::Right : KeyEvent::Shift::Left;
+        shiftKeys.Pressed(event->nativeScanCode());
     // Keys that type nothing (Shift alone, arrows, Alt with a letter, F10)
     // go on to Qt; so does a character the code page cannot hold.
     const KeyPress press = KeyPressOf(*event);
@@ -310,7 +309,28 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    Perform(session->Key({*key, press.shift ? lastShift : KeyEvent::Shift::None}));
+    shiftKeys.CharacterKey(press.shift);
+    KeyEvent::Shift shift = KeyEvent::Shift::None;
+    if (press.shift) {
+        // Both, or a Shift pressed while another window had the keys: no side to judge.
+        const ShiftsDown down = shiftKeys.Down();
+        shift = down.left == down.right ? KeyEvent::Shift::Both
+                                        : (down.left ? KeyEvent::Shift::Left : KeyEvent::Shift::Right);
+    }
+    Perform(session->Key({*key, shift}));
+}
+
+void TForm1::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Shift)
+        shiftKeys.Released(event->nativeScanCode());
+    QMainWindow::keyReleaseEvent(event);
+}
+
+void TForm1::focusOutEvent(QFocusEvent* event)
+{
+    shiftKeys.Forget();
+    QMainWindow::focusOutEvent(event);
 }
 
 // Tab is a character to be judged, not a move to the next control.

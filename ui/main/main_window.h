@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/session/training_session.h"
+#include "core/whole_keyboard/shift_side.h"
 #include "ui/main/counters_panel.h"
 #include "ui/main/main_menu.h"
 #include "ui/main/practice_line_view.h"
@@ -80,6 +81,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -101,7 +104,7 @@ private:
     std::unique_ptr<PracticeLineView> lineView;
     HintsShown hintsShown;
     std::int32_t levelShown = 1;  // the level of the line on the screen, for the level dialog
-    KeyEvent::Shift lastShift = KeyEvent::Shift::Left;  // the Shift key pressed last
+    ShiftKeys shiftKeys;  // which Shift is down, from the Shift keys' own events
     bool typedCountStale = false;  // the count is marked for painting but not yet on the screen
     bool shownBefore = false;
 };

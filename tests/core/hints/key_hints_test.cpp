@@ -71,6 +71,16 @@ TEST(KeyHints, SayWhenAHintComesOrGoes)
     EXPECT_FALSE(hints.KeyJudged('f', false, Byte("а"))) << "the row begins anew";
 }
 
+TEST(KeyHints, TheSameHandsShiftIsNotedAtOnceUntilTheNextRightKey)
+{
+    KeyHints hints;
+    EXPECT_TRUE(hints.KeyJudged(Byte("А"), true, Byte("А"), true)) << "the note comes with the key";
+    EXPECT_TRUE(hints.Shown().otherHandShift);
+    EXPECT_FALSE(hints.KeyJudged(Byte("В"), true, Byte("А"))) << "a wrong key keeps it";
+    EXPECT_TRUE(hints.KeyJudged(Byte("А"), true, Byte("А"))) << "the right key takes it away";
+    EXPECT_FALSE(hints.Shown().otherHandShift);
+}
+
 TEST(AskedCharacter, IsTheOneBehindAMarker)
 {
     TrainingState state;

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
 
-enum Row { Upper, Home, Lower };
+enum Row { Upper, Home, Lower, Number };
 
 struct Lit {
     Row row;
@@ -31,6 +32,10 @@ void ExpectOnlyLit(const KeyStates& states, std::optional<Lit> lit)
     check(Upper, states.UpperRowStates, Initial.UpperRowStates);
     check(Home, states.HomeRowStates, Initial.HomeRowStates);
     check(Lower, states.LowerRowStates, Initial.LowerRowStates);
+    // The rest of the keyboard lights only for the whole keyboard.
+    check(Number, states.NumberRowStates, Initial.NumberRowStates);
+    EXPECT_EQ(states.LeftShiftState, Zone1Key);
+    EXPECT_EQ(states.RightShiftState, Zone2Key);
 }
 
 TEST(HighlightKey, NoKeyIsLitBeforeTheFirstCall)
@@ -99,6 +104,96 @@ TEST(HighlightKey, EveryLetterOfTheRowsLightsItsOwnKeyInEitherCase)
             }
         }
     }
+}
+
+enum class ShiftLit { None, Left, Right };
+
+struct WholeCase {
+    const char* name;
+    const char* text;  // UTF-8
+    std::optional<Lit> lit;
+    ShiftLit shift;
+};
+
+void PrintTo(const WholeCase& c, std::ostream* out) { *out << c.name; }
+
+class WholeKeyboardHighlight : public testing::TestWithParam<WholeCase> {};
+
+// The key of the character, the number row's too, and for a character typed
+// with Shift the Shift of the other hand; everything else in its zone colour.
+TEST_P(WholeKeyboardHighlight, LightsTheKeyAndTheOtherHandsShift)
+{
+    const WholeCase& c = GetParam();
+    KeyStates states;
+    states.HighlightWholeKeyboard(W("Ж"));  // a letter and the left Shift lit before
+    states.HighlightWholeKeyboard(W(c.text));
+    auto check = [&](Row row, const auto& actual, const auto& initial) {
+        for (std::size_t i = 0; i < actual.size(); ++i) {
+            const bool isLit = c.lit && c.lit->row == row && c.lit->index == static_cast<int>(i);
+            EXPECT_EQ(actual[i], initial[i] + (isLit ? 2 : 0)) << "row " << row << " key " << i;
+        }
+    };
+    check(Upper, states.UpperRowStates, Initial.UpperRowStates);
+    check(Home, states.HomeRowStates, Initial.HomeRowStates);
+    check(Lower, states.LowerRowStates, Initial.LowerRowStates);
+    check(Number, states.NumberRowStates, Initial.NumberRowStates);
+    EXPECT_EQ(states.LeftShiftState, c.shift == ShiftLit::Left ? LitZone1Key : Zone1Key);
+    EXPECT_EQ(states.RightShiftState, c.shift == ShiftLit::Right ? LitZone2Key : Zone2Key);
+    // The layout draws what the states say.
+    for (const KeyPlace& key : KeyboardLayout(states)) {
+        if (key.picture == Picture::LeftShift) {
+            EXPECT_EQ(key.image, states.LeftShiftState);
+        } else if (key.picture == Picture::RightShift) {
+            EXPECT_EQ(key.image, states.RightShiftState);
+        } else if (c.lit && c.lit->row == Number && key.y == 0 && key.x == 46 * c.lit->index) {
+            EXPECT_EQ(key.image, states.NumberRowStates[static_cast<std::size_t>(c.lit->index)]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyStates, WholeKeyboardHighlight,
+    testing::Values(WholeCase{"SmallLetter", "а", Lit{Home, 3}, ShiftLit::None},
+                    WholeCase{"LeftHandCapitalTakesTheRightShift", "А", Lit{Home, 3}, ShiftLit::Right},
+                    WholeCase{"RightHandCapitalTakesTheLeftShift", "О", Lit{Home, 6}, ShiftLit::Left},
+                    WholeCase{"Yo", "ё", Lit{Number, 0}, ShiftLit::None},
+                    WholeCase{"CapitalYo", "Ё", Lit{Number, 0}, ShiftLit::Right},
+                    WholeCase{"Digit", "7", Lit{Number, 7}, ShiftLit::None},
+                    WholeCase{"Zero", "0", Lit{Number, 10}, ShiftLit::None},
+                    WholeCase{"Dash", "-", Lit{Number, 11}, ShiftLit::None},
+                    WholeCase{"ExclamationOnTheOneKey", "!", Lit{Number, 1}, ShiftLit::Right},
+                    WholeCase{"NumberSignOnTheThreeKey", "№", Lit{Number, 3}, ShiftLit::Right},
+                    WholeCase{"PercentOnTheFiveKey", "%", Lit{Number, 5}, ShiftLit::Right},
+                    WholeCase{"ColonOnTheSixKey", ":", Lit{Number, 6}, ShiftLit::Left},
+                    WholeCase{"QuestionMarkOnTheSevenKey", "?", Lit{Number, 7}, ShiftLit::Left},
+                    WholeCase{"FullStop", ".", Lit{Lower, 9}, ShiftLit::None},
+                    WholeCase{"CommaOnTheFullStopsKey", ",", Lit{Lower, 9}, ShiftLit::Left},
+                    WholeCase{"Space", " ", std::nullopt, ShiftLit::None},
+                    WholeCase{"LatinLetter", "a", std::nullopt, ShiftLit::None},
+                    WholeCase{"TwoCharacters", "аа", std::nullopt, ShiftLit::None}),
+    [](const testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.name); });
+
+TEST(HighlightKey, PutsOutWhatTheWholeKeyboardLit)
+{
+    KeyStates states;
+    states.HighlightWholeKeyboard(W("%"));
+    states.HighlightKey(W("о"));
+    ExpectOnlyLit(states, Lit{Home, 6});
+}
+
+TEST(KeyTyping, TellsTheHandByTheFingerZones)
+{
+    const std::pair<const char*, Hand> cases[] = {
+        {"5", Hand::Left}, {"6", Hand::Right}, {"ё", Hand::Left}, {"=", Hand::Right}, {"е", Hand::Left},
+        {"н", Hand::Right}, {"п", Hand::Left}, {"р", Hand::Right}, {"и", Hand::Left}, {"т", Hand::Right},
+        {"Я", Hand::Left}, {",", Hand::Right}, {"/", Hand::Right}};
+    for (const auto& [text, hand] : cases) {
+        const auto key = KeyTyping(static_cast<unsigned char>(W(text)[0]));
+        ASSERT_TRUE(key) << text;
+        EXPECT_EQ(key->hand, hand) << text;
+    }
+    EXPECT_FALSE(KeyTyping(' '));
+    EXPECT_FALSE(KeyTyping('@'));
 }
 
 TEST(HighlightKey, TheSameCharacterTwiceKeepsItsKeyLit)

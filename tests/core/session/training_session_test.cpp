@@ -85,7 +85,8 @@ std::string Trace(const Steps& steps)
         case Step::Kind::ShowSpeedAndScore: one = "Speed " + std::to_string(step.speed); break;
         case Step::Kind::ShowBand: one = "Band " + cp1251::ToUtf8(Text(step.text)); break;
         case Step::Kind::ShowHints:
-            one = std::string("Hints") + (step.hints.latinLayout ? " latin" : "") + (step.hints.capsLock ? " caps" : "");
+            one = std::string("Hints") + (step.hints.latinLayout ? " latin" : "") + (step.hints.capsLock ? " caps" : "") +
+                  (step.hints.otherHandShift ? " shift" : "");
             break;
         case Step::Kind::AddResult:
             one = "AddResult " + std::to_string(step.at.typedCount) + " in " + std::to_string(step.at.elapsedSeconds) + "s";
@@ -316,6 +317,63 @@ TEST_F(SessionTest, LeavingKeepsTheTrainingInProgressUnderTheNameGivenLast)
     EXPECT_EQ(platform.kept[0].reason, EndReason::Exit);
     EXPECT_EQ(platform.kept[0].user, W("Петя"));
     EXPECT_EQ(Trace(session.Key({KeyEscape})), "Close");
+}
+
+SessionOptions WholeKeyboard(KeyboardMaterial ticked, bool otherHandShift = false)
+{
+    SessionOptions options;
+    options.material.wholeKeyboard = ticked;
+    options.otherHandShift = otherHandShift;
+    return options;
+}
+
+TEST_F(SessionTest, APartOfTheWholeKeyboardTickedStartsATrainingThatDrillsItTheFirstTimeOnly)
+{
+    session.Start();
+    Press(static_cast<unsigned char>(S().PracticeLine[0]));
+    session.ChangeOptions(WholeKeyboard({.digits = true}));
+    EXPECT_EQ(S().PracticeLine.find_first_not_of("0123456789 "), Text::npos) << cp1251::ToUtf8(S().PracticeLine);
+    Press(static_cast<unsigned char>(S().PracticeLine[0]));
+    session.ChangeOptions({});
+    EXPECT_EQ(S().PracticeLine.find_first_of("0123456789"), Text::npos) << "the course's lines again";
+    session.ChangeOptions(WholeKeyboard({.digits = true}));
+    EXPECT_EQ(S().PracticeLine.find_first_not_of(W(" ао")), Text::npos)
+        << "drilled before: the level's new letters now, " << cp1251::ToUtf8(S().PracticeLine);
+    // Each training's row says what it was made of.
+    ASSERT_EQ(platform.kept.size(), 2u);
+    EXPECT_EQ(platform.kept[0].kind.material, 0);
+    EXPECT_EQ(platform.kept[1].kind.material, history::MaterialDigits);
+}
+
+TEST_F(SessionTest, TheSameHandsShiftIsAWrongKeyOnlyWithTheOptionAndTheNoteSaysSo)
+{
+    session.ChangeOptions(WholeKeyboard({.capitals = true}, true));
+    S().PracticeLine = W("АОа");
+    S().CursorPos = 1;
+    // А is the left hand's: the left Shift is wrong, the right one right.
+    const std::string sameHand = Trace(session.Key({L("А"), KeyEvent::Shift::Left}));
+    EXPECT_TRUE(sameHand.starts_with("Hints shift, Line [А] errors 1")) << sameHand;
+    const std::string otherHand = Trace(session.Key({L("А"), KeyEvent::Shift::Right}));
+    EXPECT_TRUE(otherHand.starts_with("Hints, Sound MsgType, Count 1, Line А[О] errors 1")) << otherHand;
+    // Both Shifts, or one that is not known, are never held against a key.
+    const std::string both = Trace(session.Key({L("О"), KeyEvent::Shift::Both}));
+    EXPECT_TRUE(both.starts_with("Sound MsgType, Count 2, Line АО[а]")) << both;
+    session.Leave();
+    ASSERT_EQ(platform.kept.size(), 1u);
+    const auto& keys = platform.kept[0].keys;
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].expected, L("А"));
+    EXPECT_EQ(keys[0].typed, L("А"));
+    EXPECT_FALSE(keys[0].correct) << "kept as typed, judged wrong";
+    EXPECT_EQ(platform.kept[0].kind.material, history::MaterialCapitals | history::MaterialOtherHandShift);
+
+    // Without the option either Shift is right; unticking it goes on with
+    // the training, as it changes no line.
+    EXPECT_EQ(Trace(session.ChangeOptions(WholeKeyboard({.capitals = true}))), "");
+    S().PracticeLine = W("Аа");
+    S().CursorPos = 1;
+    const std::string optionOff = Trace(session.Key({L("А"), KeyEvent::Shift::Left}));
+    EXPECT_TRUE(optionOff.starts_with("Sound MsgType, Count 3, Line А[а]")) << optionOff;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/whole_keyboard/shift_side.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,5 +67,67 @@ INSTANTIATE_TEST_SUITE_P(
         TrackerCase{"FocusLostForgetsBoth", {{KeyEvent::Press, L}, {KeyEvent::Press, R}, {KeyEvent::FocusLost}}, false,
                     false}),
     [](const testing::TestParamInfo<TrackerCase>& info) { return std::string(info.param.name); });
+
+struct RuleCase {
+    const char* name;
+    bool option;                 // "Shift другой рукой"
+    std::vector<KeyEvent> shifts;  // before the character
+    const char* asked;           // UTF-8, one character
+    const char* typed;
+    bool wrong;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
+
+class ShiftRule : public testing::TestWithParam<RuleCase> {};
+
+// Left or right Shift, a key of the left or the right hand, the option on or
+// off: the Shift keys' events go to the tracker, the character to the rule.
+TEST_P(ShiftRule, JudgesTheSameHandsShiftWrongOnlyWithTheOption)
+{
+    const RuleCase& c = GetParam();
+    ShiftKeys keys;
+    for (const KeyEvent& e : c.shifts)
+        e.kind == KeyEvent::Press ? keys.Pressed(e.keycode) : keys.Released(e.keycode);
+    const bool shiftHeld = keys.LeftDown() || keys.RightDown();
+    keys.CharacterKey(shiftHeld);
+    const auto asked = static_cast<unsigned char>(W(c.asked).at(0));
+    const auto typed = static_cast<unsigned char>(W(c.typed).at(0));
+    EXPECT_EQ(ShiftSideWrong(c.option, asked, typed, keys.Down()), c.wrong);
+}
+
+const std::vector<KeyEvent> LeftShift{{KeyEvent::Press, L}};
+const std::vector<KeyEvent> RightShift{{KeyEvent::Press, R}};
+const std::vector<KeyEvent> BothShifts{{KeyEvent::Press, L}, {KeyEvent::Press, R}};
+const std::vector<KeyEvent> LeftThenRightShift{{KeyEvent::Press, L}, {KeyEvent::Release, L}, {KeyEvent::Press, R}};
+
+INSTANTIATE_TEST_SUITE_P(
+    ShiftKeys, ShiftRule,
+    testing::Values(
+        // А is the left hand's, О the right's.
+        RuleCase{"LeftHandCapitalWithLeftShift", true, LeftShift, "А", "А", true},
+        RuleCase{"LeftHandCapitalWithRightShift", true, RightShift, "А", "А", false},
+        RuleCase{"RightHandCapitalWithRightShift", true, RightShift, "О", "О", true},
+        RuleCase{"RightHandCapitalWithLeftShift", true, LeftShift, "О", "О", false},
+        RuleCase{"OptionOffLeftHandCapitalWithLeftShift", false, LeftShift, "А", "А", false},
+        RuleCase{"OptionOffRightHandCapitalWithRightShift", false, RightShift, "О", "О", false},
+        RuleCase{"BothShiftsHeld", true, BothShifts, "А", "А", false},
+        RuleCase{"TheLeftLetGoBeforeTheRight", true, LeftThenRightShift, "А", "А", false},
+        // Ё and ! lie on the left of the number row, : and ? on its right,
+        // the comma on the full stop's key of the right hand.
+        RuleCase{"CapitalYoWithLeftShift", true, LeftShift, "Ё", "Ё", true},
+        RuleCase{"ExclamationWithLeftShift", true, LeftShift, "!", "!", true},
+        RuleCase{"NumberSignWithRightShift", true, RightShift, "№", "№", false},
+        RuleCase{"ColonWithRightShift", true, RightShift, ":", ":", true},
+        RuleCase{"QuestionMarkWithLeftShift", true, LeftShift, "?", "?", false},
+        RuleCase{"CommaWithRightShift", true, RightShift, ",", ",", true},
+        RuleCase{"CommaWithLeftShift", true, LeftShift, ",", ",", false},
+        // No Shift to judge: a small letter, a digit, Caps Lock's capital.
+        RuleCase{"SmallLetter", true, {}, "а", "а", false},
+        RuleCase{"Digit", true, {}, "5", "5", false},
+        RuleCase{"CapitalWithoutShift", true, {}, "А", "А", false},
+        // A wrong character is wrong anyway, not for its Shift.
+        RuleCase{"WrongCharacter", true, LeftShift, "А", "В", false}),
+    [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

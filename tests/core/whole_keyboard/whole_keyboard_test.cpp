@@ -208,7 +208,8 @@ std::vector<Text> Lines(KeyboardMaterial material, KeyboardMaterial drills, cons
 {
     Random random;
     random.SeedRandom(3);
-    WholeKeyboardSource source(random, material, drills);
+    LineGenerator letters(random, {});
+    WholeKeyboardSource source(letters, material, drills);
     std::vector<Text> lines;
     for (const Request& r : requests)
         lines.push_back(source.NextLine({r.level, r.newLettersDrill, nullptr}).value());

@@ -185,6 +185,45 @@ TEST_F(KeyboardWindow, TheNextKeyLightsInTheBrightFormOfItsZone)
     }
 }
 
+// With the whole keyboard a digit or mark lights its number-row key, ё the Ё
+// key, and a capital or shifted mark the other hand's Shift beside its key,
+// each in the bright form of its colour; the rest stays as it is.
+TEST_F(KeyboardWindow, TheWholeKeyboardLightsTheNumberRowYoAndTheOtherHandsShift)
+{
+    const QColor pink = Rgb(210, 174, 174), blue = Rgb(174, 194, 210);
+    const QColor brightPink = Rgb(255, 174, 174), brightCyan = Rgb(174, 241, 255);
+    const struct {
+        const char* typed;
+        int keyX, keyY;  // the key's face, top-left
+        QColor key;
+        QColor leftShift, rightShift;
+    } steps[] = {
+        {"7", 46 * 7 + 6, 6, brightPink, pink, blue},     // the number row's own colour 1
+        {"3", 46 * 3 + 6, 6, brightCyan, pink, blue},     // and its colour 2
+        {"!", 46 * 1 + 6, 6, brightPink, pink, brightCyan},  // on the 1 key, left hand: the right Shift
+        {":", 46 * 6 + 6, 6, brightCyan, brightPink, blue},  // on the 6 key, right hand: the left Shift
+        {"ё", 6, 6, brightPink, pink, blue},
+        {"А", 218 + 6, 98, brightCyan, pink, brightCyan},
+        {"О", 356 + 6, 98, brightPink, brightPink, blue},
+        {",", 103 + 9 * 46 + 6, 144, brightCyan, brightPink, blue},  // on the full stop's key
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        form.HighlightKey(W(step.typed), true);
+        Shoot();
+        EXPECT_EQ(At(step.keyX, step.keyY), step.key);
+        EXPECT_EQ(At(6, 144), step.leftShift);
+        EXPECT_EQ(At(563 + 6, 144), step.rightShift);
+        const KeyStates none;
+        EXPECT_EQ(form.PaintWhole(form.States()), shot) << "a paint shows the states";
+        EXPECT_NE(form.PaintWhole(none), shot) << "something is lit";
+    }
+    // Without the whole keyboard the same characters light no key beyond the letter rows.
+    form.HighlightKey(W("!"));
+    Shoot();
+    EXPECT_EQ(shot, form.PaintWhole(KeyStates{}));
+}
+
 // Where two pictures part, or "" when they are the same.
 std::string FirstDifference(const QImage& a, const QImage& b)
 {
@@ -270,6 +309,41 @@ TEST_F(ShownKeyboardWindow, AfterAnySequenceOfHighlightsTheScreenIsAFreshWholePa
         TForm4 fresh;
         fresh.HighlightKey(typed);
         ASSERT_EQ(fresh.size(), form.size());
+        ASSERT_EQ(FirstDifference(screen, fresh.grab().toImage()), "");
+        ASSERT_EQ(FirstDifference(screen, fresh.PaintWhole(fresh.States())), "");
+    }
+}
+
+TEST_F(ShownKeyboardWindow, AWholeKeyboardHighlightRepaintsOnlyTheKeysThatChanged)
+{
+    form.HighlightKey(W("5"), true);
+    PaintRecorder recorder;
+    form.installEventFilter(&recorder);
+    form.HighlightKey(W("А"), true);
+    const QRect five(Left + 5 * 46, Top, 46, 46), a(Left + 218, Top + 92, 46, 46),
+        rightShift(Left + 563, Top + 138, 127, 46);
+    EXPECT_EQ(recorder.painted, QRegion(five) | a | rightShift);
+    form.removeEventFilter(&recorder);
+}
+
+// Digits, marks, ё and capitals light and go out in any order, the whole
+// keyboard switched on and off between them: the screen is always what a
+// fresh window painting the same states shows.
+TEST_F(ShownKeyboardWindow, AfterAnySequenceOfWholeKeyboardHighlightsTheScreenIsAFreshWholePaint)
+{
+    const struct {
+        const char* typed;
+        bool wholeKeyboard;
+    } sequence[] = {{"1", true}, {"!", true}, {"№", true}, {"ё", true}, {"Ё", true}, {"А", true}, {"О", true},
+                    {",", true}, {".", true}, {"-", true}, {"0", true}, {"Ъ", true}, {"(", true}, {"а", false},
+                    {"Ж", true}, {" ", true}, {"%", true}, {"?", true}, {"э", false}, {"\\", true}, {"/", true}};
+    for (const auto& step : sequence) {
+        SCOPED_TRACE(std::string("after ") + step.typed + (step.wholeKeyboard ? " (whole keyboard)" : ""));
+        form.HighlightKey(W(step.typed), step.wholeKeyboard);
+        const QImage screen = OnScreen();
+
+        TForm4 fresh;
+        fresh.HighlightKey(W(step.typed), step.wholeKeyboard);
         ASSERT_EQ(FirstDifference(screen, fresh.grab().toImage()), "");
         ASSERT_EQ(FirstDifference(screen, fresh.PaintWhole(fresh.States())), "");
     }

@@ -238,4 +238,41 @@ TEST_F(KeysTest, TheHintMovesWhenTheLetterModeChanges)
     }
 }
 
+// The Shift keys as X tells them apart, left 50 and right 62, each with its
+// own press and release.
+void ShiftKey(QEvent::Type type, quint32 keycode, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent event(type, Qt::Key_Shift, modifiers, keycode, 0, 0, QString());
+    QApplication::sendEvent(Form1, &event);
+}
+
+TEST_F(KeysTest, WithTheOptionACapitalTypedWithTheSameHandsShiftIsAWrongKey)
+{
+    Form1->CapitalsOption->trigger();
+    Form1->OtherHandShiftOption->trigger();
+    StartWith("ААа                             ");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    constexpr quint32 KeyA = 38;  // А on the Russian layout, the left hand's
+    // The left Shift with a key of the left hand.
+    ShiftKey(QEvent::KeyPress, 50, Qt::NoModifier);
+    Press(0x410, Qt::ShiftModifier, QStringLiteral("А"), KeyA);
+    ShiftKey(QEvent::KeyRelease, 50, Qt::ShiftModifier);
+    EXPECT_EQ(State().ErrorCount, 1);
+    EXPECT_EQ(State().CursorPos, 1);
+    ASSERT_TRUE(Form1->Hints->isVisible());
+    EXPECT_EQ(Form1->Hints->Text(), OtherHandShiftHint);
+    // The right one is right, and takes the note away.
+    ShiftKey(QEvent::KeyPress, 62, Qt::NoModifier);
+    Press(0x410, Qt::ShiftModifier, QStringLiteral("А"), KeyA);
+    EXPECT_EQ(State().CursorPos, 2);
+    EXPECT_FALSE(Form1->Hints->isVisible());
+    // Both held: nothing to hold against the key.
+    ShiftKey(QEvent::KeyPress, 50, Qt::ShiftModifier);
+    Press(0x410, Qt::ShiftModifier, QStringLiteral("А"), KeyA);
+    EXPECT_EQ(State().CursorPos, 3);
+    ShiftKey(QEvent::KeyRelease, 50, Qt::ShiftModifier);
+    ShiftKey(QEvent::KeyRelease, 62, Qt::ShiftModifier);
+    EXPECT_EQ(State().ErrorCount, 1);
+}
+
 }  // namespace

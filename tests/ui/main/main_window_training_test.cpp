@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <functional>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -413,6 +414,12 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndTicksAtStart)
         {"Звук", 1, true, true},
         {"ЙЦУКЕН на любой раскладке", 1, true, false},
         {"Упражнения на трудные буквы", 1, true, false},
+        {"Вся клавиатура", 1, false, false},
+        {"Буква ё", 2, true, false},
+        {"Заглавные буквы", 2, true, false},
+        {"Цифры", 2, true, false},
+        {"Знаки препинания", 2, true, false},
+        {"Shift другой рукой", 2, true, false},
         {"Слова", 1, true, false},
         {"Рекорды", 0, false, false},
         {"Статистика", 0, false, false},
@@ -427,12 +434,14 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndTicksAtStart)
         {"Выход", 0, false, false},
     };
     std::vector<Item> actual;
-    for (QAction* top : Form1->menuBar()->actions()) {
-        actual.push_back({top->text(), 0, top->isCheckable(), top->isChecked()});
-        if (top->menu())
-            for (QAction* item : top->menu()->actions())
-                actual.push_back({item->text(), 1, item->isCheckable(), item->isChecked()});
-    }
+    const std::function<void(QAction*, int)> walk = [&](QAction* action, int depth) {
+        actual.push_back({action->text(), depth, action->isCheckable(), action->isChecked()});
+        if (action->menu())
+            for (QAction* item : action->menu()->actions())
+                walk(item, depth + 1);
+    };
+    for (QAction* top : Form1->menuBar()->actions())
+        walk(top, 0);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(actual[i].caption, expected[i].caption) << i;
