@@ -168,8 +168,11 @@ env "${pulse_env[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
 pulse_pid=$!
 X_PIDS+=("$pulse_pid")
 wait_for 30 env "${pulse_env[@]}" pactl info >/dev/null 2>&1 || { echo "sound: the sound server did not start"; exit 1; }
+# The server that answers, as it names itself: its CPU is what is counted.
+server_pid=$(cat "$pulse_dir/pulse/pid" 2>/dev/null || echo "$pulse_pid")
+[ "$server_pid" = "$pulse_pid" ] || { echo "sound: the server that answers is not the one started (pid $server_pid)"; X_PIDS+=("$server_pid"); }
 # CPU of all live threads of a process, in ns.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 dir="$X_TMP/sound"
 mkdir -p "$dir"
 cp "$root"/data/* "$dir/"
@@ -192,16 +195,16 @@ open=$(probe 200) || { echo "sound: a key was not heard: $open"; exit 1; }
 # second, fifteen keys more (35 errors in all, under the limit).
 keys=()
 for ((i = 0; i < 15; i++)); do keys+=(Cyrillic_zhe); done
-k0=$(cpu_ns "$pid"); p0=$(cpu_ns "$pulse_pid")
+k0=$(cpu_ns "$pid"); p0=$(cpu_ns "$server_pid")
 xdotool key --delay 100 "${keys[@]}"
 sleep 0.3
-k1=$(cpu_ns "$pid"); p1=$(cpu_ns "$pulse_pid")
+k1=$(cpu_ns "$pid"); p1=$(cpu_ns "$server_pid")
 # Idle once the last sound has ended and the device has rested.
 idle_seconds=10
 sleep 3
-t0=$(cpu_ns "$pid"); s0=$(cpu_ns "$pulse_pid")
+t0=$(cpu_ns "$pid"); s0=$(cpu_ns "$server_pid")
 sleep "$idle_seconds"
-t1=$(cpu_ns "$pid"); s1=$(cpu_ns "$pulse_pid")
+t1=$(cpu_ns "$pid"); s1=$(cpu_ns "$server_pid")
 hwm=$(awk '/^VmHWM/ { print $2 }' /proc/"$pid"/status)
 xdotool key Escape
 wait "$pid"
