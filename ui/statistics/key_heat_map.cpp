@@ -7,6 +7,8 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -114,5 +116,42 @@ void KeyHeatMap::paintEvent(QPaintEvent*)
             p.drawText(face.adjusted(0, 0, -1, -2), Qt::AlignRight | Qt::AlignBottom,
                        QString::number(tally->medianCorrectMs));
         }
+    }
+    // The rest of the keyboard, once the whole keyboard has been trained: the
+    // number row and the full stop's key by the characters they type, each
+    // Shift by the capitals and marks it is pressed for.
+    struct Sum {
+        int asked = 0, missed = 0;
+    };
+    std::map<std::pair<KeyRow, int>, Sum> byKey;
+    Sum leftShift, rightShift;
+    for (const history::KeyTally& tally : tallies) {
+        const std::optional<KeyTypingCharacter> key = KeyTyping(tally.expected);
+        if (!key)
+            continue;
+        Sum& sum = byKey[{key->row, key->index}];
+        sum.asked += tally.asked;
+        sum.missed += tally.missed;
+        if (key->shifted) {
+            Sum& shift = key->hand == Hand::Left ? rightShift : leftShift;
+            shift.asked += tally.asked;
+            shift.missed += tally.missed;
+        }
+    }
+    for (const KeyPlace& key : KeyboardLayout(KeyStates{})) {
+        const Sum* sum = nullptr;
+        if (key.picture == Picture::LeftShift) {
+            sum = &leftShift;
+        } else if (key.picture == Picture::RightShift) {
+            sum = &rightShift;
+        } else if (key.picture == Picture::KeyImage && (key.y == 0 || key.label == ".")) {
+            const auto found = byKey.find(key.y == 0 ? std::pair{KeyRow::Number, key.x / KeySize}
+                                                     : std::pair{KeyRow::Lower, (key.x - 103) / KeySize});
+            sum = found == byKey.end() ? nullptr : &found->second;
+        }
+        if (!sum || sum->asked == 0)
+            continue;
+        p.fillRect(QRect(key.x + 4, key.y + 4, key.width - 8, key.height - 8),
+                   Tint(static_cast<double>(sum->missed) / sum->asked));
     }
 }

@@ -71,10 +71,19 @@ KeyName NameOf(unsigned char key)
     }
 }
 
-// "нужно «ш» — нажато «щ»: 12 раз", "нужен пробел — нажато «а»: 3 раза".
+// "нужно «ш» — нажато «щ»: 12 раз", "нужен пробел — нажато «а»: 3 раза";
+// the right character judged wrong was typed with its own hand's Shift:
+// "нужно «Р» — нажат правый Shift: 2 раза".
 QString ConfusionText(const history::Confusion& confusion)
 {
     const KeyName expected = NameOf(confusion.expected), typed = NameOf(confusion.typed);
+    if (confusion.expected == confusion.typed) {
+        const std::optional<KeyTypingCharacter> key = KeyTyping(confusion.expected);
+        const bool left = key && key->hand == Hand::Left;
+        return QStringLiteral("нужно %1 — нажат %2 Shift: %3")
+            .arg(expected.text, left ? QStringLiteral("левый") : QStringLiteral("правый"),
+                 Counted(confusion.times, "%1 раз", "%1 раза", "%1 раз"));
+    }
     return QStringLiteral("%1 %2 — %3 %4: %5")
         .arg(expected.named ? QStringLiteral("нужен") : QStringLiteral("нужно"), expected.text,
              typed.named ? QStringLiteral("нажат") : QStringLiteral("нажато"), typed.text,

@@ -274,6 +274,54 @@ TEST_F(StatisticsWindowTest, TheKeyboardIsTintedByErrorRate)
     EXPECT_EQ(KeyHeatMap::Tint(0.5), KeyHeatMap::Tint(KeyHeatMap::RedErrorRate));
 }
 
+// The whole keyboard's characters tint the number row by the keys that type
+// them, and each Shift by the capitals and marks it is pressed for: the
+// right Shift for the left hand's «!» and «А», the left one for none here.
+TEST_F(StatisticsWindowTest, TheNumberRowAndTheShiftsAreTintedToo)
+{
+    KeyHeatMap map(keyboard);
+    map.SetTallies({{Byte("!"), 10, 10, 100}, {Byte("1"), 10, 10, 100}, {Byte("А"), 10, 10, 100},
+                    {Byte("7"), 10, 0, 100}});
+    const QImage tinted = map.grab().toImage();
+    const QImage grey = KeyHeatMap(keyboard).grab().toImage();
+    const auto faceOf = [](Picture picture, const Text& label) {
+        for (const KeyPlace& key : KeyboardLayout(KeyStates{}))
+            if (key.picture == picture && (label.empty() || key.label == label))
+                return QPoint(key.x + key.width / 2, key.y + key.height / 2 + 8);
+        return QPoint();
+    };
+    const QColor one = tinted.pixelColor(faceOf(Picture::KeyImage, "1"));
+    const QColor seven = tinted.pixelColor(faceOf(Picture::KeyImage, "7"));
+    const QColor rightShift = tinted.pixelColor(faceOf(Picture::RightShift, {}));
+    EXPECT_GT(one.red(), one.green() + 60) << "«1» and «!» all missed";
+    EXPECT_GT(seven.green(), seven.red() + 60) << "«7» never missed";
+    EXPECT_GT(rightShift.red(), rightShift.green() + 60);
+    EXPECT_EQ(tinted.pixelColor(faceOf(Picture::LeftShift, {})), grey.pixelColor(faceOf(Picture::LeftShift, {})));
+    EXPECT_EQ(tinted.pixelColor(faceOf(Picture::KeyImage, "2")), grey.pixelColor(faceOf(Picture::KeyImage, "2")));
+}
+
+// The right character judged wrong was typed with the Shift of its own
+// key's hand ("Shift другой рукой"): named by that Shift.
+TEST_F(StatisticsWindowTest, NamesAShiftMistakeByTheShiftPressed)
+{
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        TrainingRecord training = Training(1, 100, 0);
+        for (const auto& [expected, typed, times] : {std::tuple{"Р", "р", 3}, {"А", "А", 2}, {"Р", "Р", 1}})
+            for (int i = 0; i < times; ++i)
+                training.keys.push_back({Byte(expected), Byte(typed), 200, false});
+        training.errors = 6;
+        store.Add(training);
+    }
+    auto window = Open();
+    QStringList lines;
+    for (int i = 0; i < window->ConfusionList->count(); ++i)
+        lines << window->ConfusionList->item(i)->text();
+    EXPECT_EQ(lines.join(u'\n').toStdString(), "нужно «Р» — нажато «р»: 3 раза\n"
+                                                "нужно «А» — нажат левый Shift: 2 раза\n"
+                                                "нужно «Р» — нажат правый Shift: 1 раз");
+}
+
 TEST_F(StatisticsWindowTest, CountsReadAsRussianCountsDo)
 {
     {
