@@ -12,7 +12,8 @@ std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, Mate
     // The whole keyboard only while something of it is ticked: else the
     // lines stay the course's own.
     std::unique_ptr<LineSource> letters;
-    if (const KeyboardMaterial& ticked = material.wholeKeyboard; ticked.Any()) {
+    const KeyboardMaterial& ticked = material.wholeKeyboard;
+    if (ticked.Any()) {
         KeyboardMaterial& drilled = from.drilled;
         const KeyboardMaterial drills{ticked.yo && !drilled.yo, ticked.capitals && !drilled.capitals,
                                       ticked.digits && !drilled.digits, ticked.marks && !drilled.marks};
@@ -26,7 +27,10 @@ std::unique_ptr<LineSource> MakeLineSource(const MaterialOptions& material, Mate
         return letters;
     if (!from.words)
         throw std::logic_error("the word lines need Words.txt read first");
-    return std::make_unique<WordLineSource>(*from.words, from.random, std::move(letters));
+    auto words = std::make_unique<WordLineSource>(*from.words, from.random, std::move(letters));
+    // The words carry the rest of the keyboard too, as the letters' lines would.
+    words->UseKeyboard(ticked);
+    return words;
 }
 
 bool UsesWords(const MaterialOptions& material) { return material.words && !material.frequentSequences; }

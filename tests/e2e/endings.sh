@@ -2,7 +2,8 @@
 # the ends a desktop program meets besides its window being closed. SIGTERM
 # (logging out, shutting down), SIGHUP (its terminal gone), SIGINT (Ctrl+C in
 # the terminal of scripts/run.sh) and the X server going away must keep the
-# training in progress in History.db as Escape does.
+# training in progress in History.db as Escape does. And a start that asks
+# for Wayland, which goes through X.
 
 # type_some <pid>: the name dialog answered and the first keys of the
 # line typed right; sets MAIN.
@@ -30,9 +31,20 @@ kept_on_leaving() {
 }
 
 endings_checks() {
-    echo "# Signals and a lost X display keep the training in progress"
+    echo "# Wayland asked for goes through X; signals and a lost X display keep the training in progress"
     x_start 1024x768 || return 1
     local signal dir pid
+    # Wayland asked for by name, with an X display at hand (XWayland's part
+    # played by Xvfb): the trainer goes through X and says so.
+    dir=$(workdir wayland-asked "${SHIPPED[@]}")
+    start_app "$dir" bash -c 'exec "$@" -platform wayland' wayland-asked
+    pid=$APP_PID
+    check "Wayland asked for: the name dialog comes up on X" eval 'wait_window '"$pid"' "$NAME_TITLE" >/dev/null'
+    check "Wayland asked for: one line says it goes through XWayland" \
+        grep -qxF "stukotei: going through XWayland: on Wayland the on-screen keyboard cannot dock" "$dir.err"
+    kill "$pid"
+    wait_exit "$pid" 30
+
     for signal in TERM HUP INT; do
         dir=$(workdir "signal-$signal" "${SHIPPED[@]}")
         # A job of a script starts with SIGINT ignored, and the trainer keeps

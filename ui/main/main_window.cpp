@@ -36,7 +36,7 @@ namespace {
 constexpr QSize DesignOuter(702, 437);
 constexpr QSize SmallestOuter(702, 429);
 
-const QColor clSkyBlue(166, 202, 240);
+const QColor SkyBlue(166, 202, 240);
 
 }  // namespace
 
@@ -47,7 +47,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setAutoFillBackground(true);
         QPalette colours = palette();
-        colours.setColor(QPalette::Window, clSkyBlue);
+        colours.setColor(QPalette::Window, SkyBlue);
         setPalette(colours);
     }
 

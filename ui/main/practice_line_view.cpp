@@ -14,8 +14,8 @@ namespace {
 const QColor NormalCellColour(32, 188, 243);
 // The classic 3-D colours, fixed rather than taken from the desktop theme:
 // under a dark theme QPalette's Light and Dark would turn the bevel around.
-const QColor clBtnHighlight(255, 255, 255);
-const QColor clBtnShadow(160, 160, 160);
+const QColor BtnHighlight(255, 255, 255);
+const QColor BtnShadow(160, 160, 160);
 
 constexpr char16_t LeftArrow = u'\u2190';
 
@@ -181,10 +181,10 @@ void PracticeLineView::DrawLetterCell(QPainter& painter, const Text& text, const
 
     // The bevel's lines leave out their end points, so they are drawn as
     // one-pixel strips; the corner (x + w, y) stays as it was.
-    painter.fillRect(QRect(x, y + 1, 1, h), clBtnHighlight);
-    painter.fillRect(QRect(x, y, w, 1), clBtnHighlight);
-    painter.fillRect(QRect(x, y + h, w, 1), clBtnShadow);
-    painter.fillRect(QRect(x + w, y + 1, 1, h), clBtnShadow);
+    painter.fillRect(QRect(x, y + 1, 1, h), BtnHighlight);
+    painter.fillRect(QRect(x, y, w, 1), BtnHighlight);
+    painter.fillRect(QRect(x, y + h, w, 1), BtnShadow);
+    painter.fillRect(QRect(x + w, y + 1, 1, h), BtnShadow);
 
     if (isCurrent) {
         // A 1-px pen outlines columns x and x + w and rows y and y + h.

@@ -155,3 +155,23 @@ TEST_F(TextSessionTest, WordsNeedTheWordListAndMakeTheMixedLines)
     EXPECT_EQ(platform.kept[0].kind.mode, history::TrainingMode::Words);
     EXPECT_EQ(platform.kept[0].kind.material & history::MaterialWords, history::MaterialWords);
 }
+
+TEST_F(TextSessionTest, WordsCarryWhatTheWholeKeyboardTicks)
+{
+    WorkingDirectory dir;
+    std::filesystem::copy_file(STUKOTEI_WORD_LIST, dir.Path() + "/" + WordListFileName);
+    SessionOptions options;
+    options.material.words = true;
+    options.material.wholeKeyboard.digits = true;
+    session.ChooseLevel(16);
+    session.ChangeOptions(options);
+    TypeTheLine();  // the drill of the digits, ticked for the first time
+    bool digits = false;
+    for (int line = 0; line < 20 && !digits; ++line) {
+        TypeTheLine();
+        const Text& shown = S().PracticeLine;
+        digits = shown.find_first_of("0123456789") != Text::npos;
+        EXPECT_EQ(shown.size(), PracticeLineLength);
+    }
+    EXPECT_TRUE(digits) << "twenty lines of words without a number";
+}
