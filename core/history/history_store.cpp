@@ -249,10 +249,11 @@ void HistoryStore::CheckIntegrity() const
 {
     Statement check(*this, "PRAGMA quick_check");
     std::string first;
+    // The first finding that says what is wrong, past the heading of the
+    // database it is about.
     while (check.Step()) {
-        if (first.empty())
-            first = check.String(0);
-        if (first != "ok")
+        first = check.String(0);
+        if (!first.starts_with("*** in database"))
             break;
     }
     if (first != "ok")

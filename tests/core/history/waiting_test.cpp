@@ -397,6 +397,8 @@ TEST_F(WaitingTest, InspectingTellsAGoodFileFromADamagedOneAndCountsTheWaiting)
     const HistoryFileState damaged = InspectHistory(path);
     ASSERT_TRUE(damaged.problem);
     EXPECT_EQ(damaged.problem->What(), HistoryError::Problem::Damaged);
+    EXPECT_NE(std::string(damaged.problem->what()).find("page"), std::string::npos)
+        << "the finding itself: " << damaged.problem->what();
     EXPECT_FALSE(damaged.readable);
     {
         HistoryStore waiting(waitingPath, HistoryStore::Access::Write);
