@@ -1,5 +1,8 @@
 #include "ui/statistics/statistics_reader.h"
 
+#include "core/history/texts.h"
+#include "core/practice_days/practice_history.h"
+
 #include "core/adaptive/history_tallies.h"
 #include "core/history/file_state.h"
 
@@ -30,6 +33,10 @@ StatisticsData ReadStatistics(const std::string& path, const Text& user)
                 data.letters = TalliesFromHistory(store, user);
                 data.confusions = history::Confusions(store, user, ConfusionsShown);
                 data.csv = history::TrainingsCsv(store, user);
+                data.days = practice_days::DailyTotals(practice_days::PracticedTrainings(store, user));
+                data.goalMinutes = practice_days::GoalFromSetting(
+                                       history::UserSetting(store, user, practice_days::DailyGoalSetting))
+                                       .value_or(0);
                 for (const history::TrainingPoint& training : data.trainings)
                     if (std::none_of(data.modes.begin(), data.modes.end(),
                                      [&](const StatisticsData::OfMode& seen) { return seen.mode == training.mode; }))

@@ -7,6 +7,7 @@
 #include "core/history/history_store.h"
 #include "core/history/key_tallies.h"
 #include "core/history/statistics.h"
+#include "core/practice_days/practice_days.h"
 #include "ui/statistics/module/statistics_entry.h"
 
 #include <QObject>
@@ -37,6 +38,9 @@ struct StatisticsData {
     std::vector<LetterTally> letters;
     std::vector<history::Confusion> confusions;
     std::string csv;  // what "Сохранить как CSV…" writes, of the same moment
+    // The calendar's: the days practised, and the daily goal (0: none).
+    std::vector<practice_days::DayTotal> days;
+    std::int32_t goalMinutes = 0;
     // Where the user has trained in more than one mode: each mode's own
     // totals and keys, the modes in the order they were first trained.
     struct OfMode {

@@ -9,9 +9,11 @@
 #include "ui/shell/fixed_dialog.h"
 #include "ui/shell/qt_text.h"
 #include "ui/keyboard/keyboard_window.h"
+#include "ui/practice_calendar/practice_calendar.h"
 #include "ui/statistics/key_heat_map.h"
 
 #include <QBoxLayout>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -244,6 +246,17 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     ChartMessage->setAlignment(Qt::AlignCenter);
     chartPages->addWidget(ChartMessage);
     contentLayout->addWidget(chartPages, 1);
+    // The calendar of practice days: a window of its own from the top row,
+    // so that the statistics keep their room on a small screen.
+    auto* calendarWindow = new QDialog(this, ResizableDialogFlags);
+    calendarWindow->setWindowTitle(QStringLiteral("Календарь занятий"));
+    auto* calendarLayout = new QVBoxLayout(calendarWindow);
+    Calendar = new TPracticeCalendar(calendarWindow);
+    calendarLayout->addWidget(Calendar);
+    CalendarButton = new QPushButton(QStringLiteral("Календарь…"), this);
+    CalendarButton->setAutoDefault(false);
+    top->insertWidget(top->count() - 1, CalendarButton);
+    connect(CalendarButton, &QPushButton::clicked, calendarWindow, &QDialog::exec);
 
     auto* keysRow = new QHBoxLayout;
     auto* keysColumn = new QVBoxLayout;
@@ -362,6 +375,8 @@ void TStatisticsWindow::Show(StatisticsData read)
         ShowMessage(noTrainings);
         return;
     }
+    Calendar->SetDays(data.days, practice_days::LocalDay(std::chrono::system_clock::from_time_t(nowUnix)),
+                      data.goalMinutes);
     {
         const QSignalBlocker quiet(ModeBox);
         ModeBox->clear();

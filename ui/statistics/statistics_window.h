@@ -22,6 +22,9 @@ class QPushButton;
 class QStackedWidget;
 class TForm4;
 
+class TPracticeCalendar;
+class QTabWidget;
+
 class TStatisticsWindow : public QDialog {
     Q_OBJECT
 public:
@@ -70,6 +73,8 @@ public:
     QLabel* KeyLegend = nullptr;
     QListWidget* ConfusionList = nullptr;
     QLabel* TotalsLabel = nullptr;
+    TPracticeCalendar* Calendar = nullptr;  // the year of practice days, in its window
+    QPushButton* CalendarButton = nullptr;  // "Календарь…" opens it
     QLabel* WeakLettersLabel = nullptr;  // what "Упражнения на трудные буквы" drills
 
 protected:

@@ -6,6 +6,9 @@
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/statistics/key_heat_map.h"
 #include "ui/statistics/statistics_window.h"
+#include "core/history/texts.h"
+#include "core/practice_days/practice_history.h"
+#include "ui/practice_calendar/practice_calendar.h"
 #include "wait_until_read.h"
 
 #include <QApplication>
@@ -806,6 +809,26 @@ TEST_F(StatisticsWindowTest, ShowsAllTrainingsOrThoseOfOneMode)
     auto single = Open();
     single->show();
     EXPECT_FALSE(single->ModeBox->isVisible());
+}
+
+TEST_F(StatisticsWindowTest, TheCalendarShowsTheDaysPractisedTheGoalDaysAndTheStreaks)
+{
+    {
+        HistoryStore store(HistoryFileName, HistoryStore::Access::Write);
+        for (const int days : {0, 1, 2, 5, 6, 7, 8})
+            store.Add(Training(days, 100, 0));
+        // Two trainings of a minute each on the day before yesterday.
+        store.Add(Training(2, 100, 0));
+        SetUserSetting(store, W("Тюлимон"), practice_days::DailyGoalSetting, "2");
+    }
+    auto window = Open();
+    EXPECT_EQ(window->Calendar->StreakLabel->text().toStdString(),
+              "Дней подряд сейчас: 3 дня\nСамая длинная серия: 4 дня");
+    const practice_days::Day today = practice_days::LocalDay(std::chrono::system_clock::from_time_t(Now));
+    EXPECT_EQ(window->Calendar->Grid->DayText(today - std::chrono::days{2}).contains(QStringLiteral("цель достигнута")),
+              true);
+    EXPECT_EQ(window->Calendar->Grid->DayText(today).contains(QStringLiteral("цель достигнута")), false);
+    EXPECT_TRUE(window->Calendar->Grid->DayText(today - std::chrono::days{3}).endsWith(QStringLiteral("тренировок не было")));
 }
 
 }  // namespace
