@@ -5,8 +5,10 @@
 #include "bench/bench.h"
 
 #include "core/history/history_store.h"
+#include "core/history/history_writer.h"
 #include "core/history/key_tallies.h"
 #include "core/history/training_log.h"
+#include "core/session/platform.h"
 #include "core/training/line_generator.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/statistics/module/statistics_entry.h"
@@ -114,6 +116,28 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
         talliesMs.push_back(MsSince(start));
         shown = shown && tallies.size() == 33;
     }
+    // As the trainer opens it: a run's writer on the file, a training just
+    // ended and being written, the window waiting for it as it is told to.
+    std::vector<double> afterTrainingMs;
+    for (int run = 0; run < 3; ++run) {
+        history::HistoryWriter writer(history::HistoryFileName);
+        StatisticsWrites writes;
+        writes.waitForWrites = [&writer] { writer.Flush(WaitForEndedTrainings); };
+        history::TrainingRecord ended;
+        ended.user = user;
+        ended.startedAt = ended.endedAt = history::LocalIsoTime(history::TimePoint(std::chrono::seconds(now)));
+        ended.seconds = 60;
+        ended.keys.assign(200, {static_cast<unsigned char>(LevelLetters[0]), static_cast<unsigned char>(LevelLetters[0]), 200, true});
+        ended.typed = 200;
+        writer.Submit(ended);
+        start = std::chrono::steady_clock::now();
+        TStatisticsWindow window(keyboard, history::HistoryFileName, user, now, nullptr, writes);
+        window.show();
+        while (window.Reading())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        shown = shown && window.Message().isEmpty() && !window.grab().toImage().isNull();
+        afterTrainingMs.push_back(MsSince(start));
+    }
     std::printf("statistics: History.db of %d trainings and %ld keystrokes (built in %.0f s)\n", trainings,
                 keysPerTraining * trainings, buildSeconds);
     // Qt Charts is linked into this process already: stukotei_module_probe
@@ -121,6 +145,9 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
     std::printf("statistics: the window on the screen, reading, in median %.1f ms of 5; read and first drawn in "
                 "median %.1f ms (the first %.1f ms; target under 300 ms); the module found and resolved in %.1f ms\n",
                 Median(onScreenMs), Median(openMs), openMs.front(), moduleMs);
+    std::printf("statistics: opened as a run's first training ends (its writer new, the window waiting for the "
+                "training's write): read and first drawn in %.1f, %.1f and %.1f ms in three runs\n",
+                afterTrainingMs[0], afterTrainingMs[1], afterTrainingMs[2]);
     std::printf("statistics: \"7 дней\" to \"всё время\" (%d trainings, a point a day or week) switched and "
                 "drawn in median %.1f ms of 5 (target under 100 ms)\n",
                 trainings, Median(switchMs));
