@@ -351,6 +351,42 @@ TEST_F(SessionTest, APartOfTheWholeKeyboardTickedStartsATrainingThatDrillsItTheF
     EXPECT_EQ(platform.kept[1].kind.material, history::MaterialDigits);
 }
 
+// With the weak letters and the digits ticked, a digit the history says is
+// missed comes up more often in the lines shown; the tallies come through
+// the platform as the letters' do.
+TEST(WeakKeysInTheSession, AMissedDigitComesUpMoreOftenInTheLinesShown)
+{
+    const auto digitsShown = [](const std::vector<LetterTally>& tallies) {
+        FakePlatform platform;
+        TrainingSession session(platform, {W("ст")}, 7);
+        session.ChangeUser(W("Маша"));
+        SessionOptions options;
+        options.material.weakLetters = true;
+        options.material.wholeKeyboard.digits = true;
+        session.ChangeOptions(options);
+        platform.tallies.set_value(tallies);
+        session.StorageAnswered();
+        std::array<long, 10> count{};
+        for (int line = 0; line < 60; ++line) {
+            const Text shown = session.Rules().State().PracticeLine;
+            for (char c : shown)
+                if (c >= '0' && c <= '9')
+                    ++count[static_cast<std::size_t>(c - '0')];
+            for (char c : shown)
+                session.Key({static_cast<unsigned char>(c)});
+        }
+        return count;
+    };
+    std::vector<LetterTally> lettersOnly = {{L("а"), 100, 0, 300}, {L("о"), 100, 0, 300}};
+    std::vector<LetterTally> missedSeven = lettersOnly;
+    for (unsigned char digit = '0'; digit <= '9'; ++digit)
+        missedSeven.push_back({digit, 100, digit == '7' ? 60 : 0, 300});
+    const auto even = digitsShown(lettersOnly);
+    const auto weighed = digitsShown(missedSeven);
+    EXPECT_GT(weighed[7], 3 * even[7]) << weighed[7] << " against " << even[7];
+    EXPECT_GT(weighed[7], 5 * weighed[3]);
+}
+
 // Every training's row says which options it ran with: those of its first
 // key, whatever is ticked before the row is handed over or after.
 struct MaterialRowCase {
