@@ -429,7 +429,6 @@ void TForm1::StartSpeedTest()
     setup.minutes = lastTestChoice.minutes;
     setup.material = lastTestChoice.material;
     setup.textId = lastTestChoice.textId;
-    std::unique_ptr<LineSource> material;
     if (setup.material == speed_test::Material::Text) {
         const auto& listed = Texts->Listed();
         const auto stored = std::find_if(listed.begin(), listed.end(),
@@ -443,14 +442,13 @@ void TForm1::StartSpeedTest()
                                                         static_cast<std::size_t>(stored->position));
         passage->TypeYoAsYe(YoAsYeOption->isChecked());
         setup.materialTitle = stored->title;
-        material = std::move(passage);
-    } else {
-        // Real words of the letters learnt, mixed evenly.
-        MaterialOptions words;
-        words.words = true;
-        material = session->MakeSource(words);
+        Perform(session->StartTest(setup, std::move(passage)));
+        return;
     }
-    Perform(session->StartTest(setup, std::move(material)));
+    // Real words of the letters learnt, mixed evenly.
+    MaterialOptions words;
+    words.words = true;
+    Perform(session->StartTest(setup, session->MakeSource(words)));
 }
 
 void TForm1::ChooseDailyGoal()
