@@ -248,8 +248,11 @@ void TForm1::ScheduleTestClock()
         TestClock->stop();
         return;
     }
+    // Never pushed later by the steps of another event (the one-second tick
+    // among them): it fires when the time left changes, whatever else comes.
     if (const std::optional<std::int64_t> ms = session->MsToTestClock())
-        TestClock->start(static_cast<int>(*ms));
+        if (!TestClock->isActive() || TestClock->remainingTime() > *ms)
+            TestClock->start(static_cast<int>(*ms));
 }
 
 // Only what differs from the last repaint is painted: a key changes a cell
