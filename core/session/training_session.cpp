@@ -33,10 +33,13 @@ Options TrainingSession::RulesOptions() const
     rules.errorCorrection = options.errorCorrection;
     rules.frequentSequences = options.material.frequentSequences;
     rules.weakLetters = weights ? &*weights : nullptr;
+    // The rest of the keyboard's weights only where its lines place it.
+    rules.weakKeys = keyWeights && options.material.wholeKeyboard.Any() ? &*keyWeights : nullptr;
     // A test runs on its own material, evenly, with no error limit.
     if (test) {
         rules = speed_test::TestOptions(rules);
         rules.weakLetters = nullptr;
+        rules.weakKeys = nullptr;
     }
     return rules;
 }
@@ -107,6 +110,7 @@ Steps TrainingSession::StartTraining(EndReason ending)
     // The first line is a drill, which no weight changes; the weights are
     // asked for once the training that ended is kept, so that it counts too.
     weights.reset();
+    keyWeights.reset();
     weightsAwaited = {};
     Steps steps;
     Carry(trainer.N3Click(RulesOptions(), ending), steps);
@@ -121,6 +125,7 @@ Steps TrainingSession::StartTraining(EndReason ending)
 Steps TrainingSession::ChooseLevel(std::int32_t level)
 {
     weights.reset();
+    keyWeights.reset();
     weightsAwaited = {};
     Steps steps;
     if (test)
@@ -264,11 +269,14 @@ bool TrainingSession::TakeArrivedWeights()
     if (weightsAwaited.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return false;
     try {
-        weights = WeightsFromTallies(weightsAwaited.get());
+        const std::vector<LetterTally> tallies = weightsAwaited.get();
+        weights = WeightsFromTallies(tallies);
+        keyWeights = KeyboardWeightsFromTallies(tallies);
     } catch (const std::exception&) {
         // The history has its own window to say what is wrong with it; the
         // training goes on with the even mixing.
         weights.reset();
+        keyWeights.reset();
     }
     weightsAwaited = {};
     return true;
@@ -466,6 +474,7 @@ Steps TrainingSession::BeginTest(const TestSetup& setup, std::unique_ptr<LineSou
     if (test)
         CancelTest(steps);
     weights.reset();
+    keyWeights.reset();
     weightsAwaited = {};
     sourceBeforeTest = std::exchange(source, std::move(material));
     trainer.UseSource(*source);

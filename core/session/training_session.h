@@ -242,6 +242,7 @@ private:
     // The weak letters of the training in progress: being read, or read.
     std::future<std::vector<LetterTally>> weightsAwaited;
     std::optional<LetterWeights> weights;
+    std::optional<KeyboardWeights> keyWeights;  // the digits', marks', ё's and capitals'
     Text band;  // the band's caption as last shown
 
     WordList words;  // Words.txt, read when "Слова" is first ticked
