@@ -178,6 +178,10 @@ HistoryStore::HistoryStore(const std::string& path, Access access, std::chrono::
                                                          ", this trainer knows up to " +
                                                          std::to_string(SchemaVersion));
         VerifyTables(found);
+        // Bringing an older file up to date writes it, which a damaged file
+        // must never be.
+        if (found > 0 && found < SchemaVersion)
+            CheckIntegrity();
         if (access == Access::Write) {
             Migrate();
         } else if (found > 0 && found < SchemaVersion) {
