@@ -53,12 +53,19 @@ struct Measured {
     long untypable = 0;
 };
 
-Measured Measure(Random& random, const Setting& setting, int lines)
+// The weak keys' weights of a learner who weighs the same everywhere: the
+// shares must stay the README's.
+struct Weighed {
+    const LetterWeights* letters = nullptr;
+    const KeyboardWeights* keys = nullptr;
+};
+
+Measured Measure(Random& random, const Setting& setting, int lines, Weighed weighed = {})
 {
     Measured m;
     long characters = 0, capitals = 0, digits = 0, marks = 0, yo = 0;
     for (int i = 0; i < lines; ++i) {
-        const Text line = WholeKeyboardLine(random, setting.material, setting.level, nullptr);
+        const Text line = WholeKeyboardLine(random, setting.material, setting.level, weighed.letters, weighed.keys);
         m.wrongLength += line.size() != PracticeLineLength;
         for (char ch : line) {
             const auto c = static_cast<unsigned char>(ch);
@@ -90,17 +97,61 @@ int main(int argc, char* argv[])
     std::printf("whole keyboard: %d lines per setting, seed %u; per cent of all characters, README's figure "
                 "± %.1f in brackets\n",
                 lines, seed, Tolerance);
-    for (const Setting& setting : Settings) {
-        const Measured m = Measure(random, setting, lines);
-        const bool ok = Within(m.shares.capitals, setting.readme.capitals) &&
-                        Within(m.shares.digits, setting.readme.digits) && Within(m.shares.marks, setting.readme.marks) &&
-                        Within(m.shares.yo, setting.readme.yo) && m.wrongLength == 0 && m.untypable == 0;
-        failures += !ok;
-        std::printf("whole keyboard: %-18s capitals %5.2f (%4.1f), digits %5.2f (%4.1f), marks %5.2f (%4.1f), "
-                    "ё %4.2f (%3.1f); lines not 32 long %ld, characters not on the Russian layout %ld: %s\n",
-                    setting.name, m.shares.capitals, setting.readme.capitals, m.shares.digits, setting.readme.digits,
-                    m.shares.marks, setting.readme.marks, m.shares.yo, setting.readme.yo, m.wrongLength, m.untypable,
-                    ok ? "as the README says" : "NOT as the README says");
+    LetterWeights evenLetters{};
+    evenLetters.fill(6000);
+    KeyboardWeights evenKeys;
+    evenKeys.digits.fill(6000);
+    evenKeys.marks.fill(6000);
+    evenKeys.capitals.fill(6000);
+    evenKeys.yo = 6000;
+    for (const Weighed weighed : {Weighed{}, Weighed{&evenLetters, &evenKeys}}) {
+        for (const Setting& setting : Settings) {
+            const Measured m = Measure(random, setting, lines, weighed);
+            const bool ok = Within(m.shares.capitals, setting.readme.capitals) &&
+                            Within(m.shares.digits, setting.readme.digits) &&
+                            Within(m.shares.marks, setting.readme.marks) && Within(m.shares.yo, setting.readme.yo) &&
+                            m.wrongLength == 0 && m.untypable == 0;
+            failures += !ok;
+            std::printf("whole keyboard: %-18s%s capitals %5.2f (%4.1f), digits %5.2f (%4.1f), marks %5.2f (%4.1f), "
+                        "ё %4.2f (%3.1f); lines not 32 long %ld, characters not on the Russian layout %ld: %s\n",
+                        setting.name, weighed.keys ? " (weak keys alike)" : "", m.shares.capitals,
+                        setting.readme.capitals, m.shares.digits, setting.readme.digits, m.shares.marks,
+                        setting.readme.marks, m.shares.yo, setting.readme.yo, m.wrongLength, m.untypable,
+                        ok ? "as the README says" : "NOT as the README says");
+        }
+    }
+
+    // A missed 7 and a missed ; (weighing 11 against the others' 1): their
+    // share of their kind against the even mixing's, and the kinds' shares.
+    KeyboardWeights missed = evenKeys;
+    missed.digits.fill(1000);
+    missed.marks.fill(1000);
+    missed.digits[7] = 11000;
+    missed.marks[KeyboardMarks.find(';')] = 11000;
+    {
+        const KeyboardMaterial all{true, true, true, true};
+        const auto percent = [](long n, long of) { return 100.0 * double(n) / double(std::max(1L, of)); };
+        for (const KeyboardWeights* keys : {&evenKeys, &missed}) {
+            long digits = 0, sevens = 0, marks = 0, semicolons = 0, characters = 0, wrongLength = 0;
+            for (int i = 0; i < lines; ++i) {
+                const Text line = WholeKeyboardLine(random, all, 8, &evenLetters, keys);
+                wrongLength += line.size() != PracticeLineLength;
+                for (char ch : line) {
+                    const auto c = static_cast<unsigned char>(ch);
+                    ++characters;
+                    digits += IsDigit(c);
+                    sevens += c == '7';
+                    marks += c != ' ' && !IsDigit(c) && !IsCapital(c) && !IsSmallLetter(c);
+                    semicolons += c == ';';
+                }
+            }
+            failures += wrongLength != 0;
+            std::printf("whole keyboard: all four, level 8, %-29s 7 is %4.1f %% of the digits, ; %4.1f %% of the "
+                        "marks; digits %5.2f, marks %5.2f of all characters; lines not 32 long %ld\n",
+                        keys == &missed ? "7 and ; missed (11 against 1):" : "weak keys alike:", percent(sevens, digits),
+                        percent(semicolons, marks), percent(digits, characters), percent(marks, characters),
+                        wrongLength);
+        }
     }
 
     // The drill lines, a thousand of each kind, over the levels.
@@ -127,7 +178,7 @@ int main(int argc, char* argv[])
                     lines, drill.name, wrongLength, untypable);
     }
 
-    // One line with everything ticked at level 16, by the weak letters' weights.
+    // One line with everything ticked at level 16, by the weak letters' and keys' weights.
     LetterWeights weights{};
     for (std::size_t i = 0; i < weights.size(); ++i)
         weights[i] = static_cast<std::uint32_t>(1000 + 700 * (i % 9));
@@ -138,13 +189,13 @@ int main(int argc, char* argv[])
     std::size_t sink = 0;
     for (int i = 0; i < timed; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const Text line = WholeKeyboardLine(random, all, 16, &weights);
+        const Text line = WholeKeyboardLine(random, all, 16, &weights, &missed);
         const auto end = std::chrono::steady_clock::now();
         sink += static_cast<unsigned char>(line[static_cast<std::size_t>(i) % line.size()]);
         nanos.push_back(std::chrono::duration<double, std::nano>(end - start).count());
     }
     std::sort(nanos.begin(), nanos.end());
-    std::printf("whole keyboard: one line, all four ticked, level 16, weak letters weighed: median %.0f ns, "
+    std::printf("whole keyboard: one line, all four ticked, level 16, weak letters and keys weighed: median %.0f ns, "
                 "p99 %.0f ns, max %.1f µs (%d lines%s)\n",
                 nanos[nanos.size() / 2], nanos[nanos.size() * 99 / 100], nanos.back() / 1000, timed,
                 sink ? "" : ", none made");

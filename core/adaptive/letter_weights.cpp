@@ -24,6 +24,14 @@ constexpr std::size_t MostDrilledNamed = 5;
 
 constexpr std::size_t LetterCount = std::tuple_size_v<LetterWeights>;
 
+void Add(LetterTally& slot, const LetterTally& tally)
+{
+    slot.expected = tally.expected;
+    slot.asked += std::max(0, tally.asked);
+    slot.missed += std::clamp(tally.missed, 0, std::max(0, tally.asked));
+    slot.medianCorrectMs = tally.medianCorrectMs;
+}
+
 // The tally of each letter by its place in the teaching order.
 std::array<LetterTally, LetterCount> ByTeachingOrder(const std::vector<LetterTally>& tallies)
 {
@@ -32,20 +40,29 @@ std::array<LetterTally, LetterCount> ByTeachingOrder(const std::vector<LetterTal
         const auto at = LevelLetters.find(static_cast<char>(tally.expected), 1);
         if (at == Text::npos)
             continue;  // the space, a marker, a character of a frequent sequence
-        LetterTally& slot = ordered[at - 1];
-        slot.expected = tally.expected;
-        slot.asked += std::max(0, tally.asked);
-        slot.missed += std::clamp(tally.missed, 0, std::max(0, tally.asked));
-        slot.medianCorrectMs = tally.medianCorrectMs;
+        Add(ordered[at - 1], tally);
     }
+    return ordered;
+}
+
+// The tallies of `keys` (Windows-1251 bytes), in their order.
+template <std::size_t N>
+std::array<LetterTally, N> TalliesOf(const std::vector<LetterTally>& tallies, const std::array<unsigned char, N>& keys)
+{
+    std::array<LetterTally, N> ordered{};
+    for (const LetterTally& tally : tallies)
+        for (std::size_t i = 0; i < N; ++i)
+            if (tally.expected == keys[i])
+                Add(ordered[i], tally);
     return ordered;
 }
 
 bool Known(const LetterTally& tally) { return tally.asked >= EnoughAskedToJudge; }
 
-// The middle of the medians of the letters known well enough: the learner's
-// typical time for a letter.
-std::optional<double> TypicalMs(const std::array<LetterTally, LetterCount>& tallies)
+// The middle of the medians of the keys known well enough: the learner's
+// typical time for a key of their kind.
+template <std::size_t N>
+std::optional<double> TypicalMs(const std::array<LetterTally, N>& tallies)
 {
     std::vector<int> medians;
     for (const LetterTally& tally : tallies)
@@ -67,18 +84,61 @@ double WeightOf(const LetterTally& tally, std::optional<double> typicalMs)
     return Known(tally) ? weight : std::max(weight, WeightOfUnknownLetter);
 }
 
+// The weights of one kind of keys, each judged against the kind's typical time.
+template <std::size_t N>
+std::array<std::uint32_t, N> WeightsOfKind(const std::array<LetterTally, N>& tallies,
+                                           std::optional<double> typicalMs)
+{
+    std::array<std::uint32_t, N> weights{};
+    for (std::size_t i = 0; i < N; ++i)
+        weights[i] = static_cast<std::uint32_t>(std::lround(WeightOf(tallies[i], typicalMs) * Thousandths));
+    return weights;
+}
+
+template <std::size_t N>
+bool AnyAsked(const std::array<LetterTally, N>& tallies)
+{
+    return std::any_of(tallies.begin(), tallies.end(), [](const LetterTally& t) { return t.asked > 0; });
+}
+
+constexpr unsigned char SmallYo = 0xB8;
+
 }  // namespace
+
+std::optional<KeyboardWeights> KeyboardWeightsFromTallies(const std::vector<LetterTally>& tallies)
+{
+    std::array<unsigned char, 10> digitKeys{};
+    for (std::size_t i = 0; i < digitKeys.size(); ++i)
+        digitKeys[i] = static_cast<unsigned char>('0' + i);
+    std::array<unsigned char, KeyboardMarks.size()> markKeys{};
+    for (std::size_t i = 0; i < markKeys.size(); ++i)
+        markKeys[i] = static_cast<unsigned char>(KeyboardMarks[i]);
+    std::array<unsigned char, LetterCount> capitalKeys{};
+    for (std::size_t i = 0; i < capitalKeys.size(); ++i)
+        capitalKeys[i] = static_cast<unsigned char>(static_cast<unsigned char>(LevelLetters[i + 1]) - 0x20);
+
+    const auto letters = ByTeachingOrder(tallies);
+    const auto digits = TalliesOf(tallies, digitKeys);
+    const auto marks = TalliesOf(tallies, markKeys);
+    const auto capitals = TalliesOf(tallies, capitalKeys);
+    const auto yo = TalliesOf(tallies, std::array<unsigned char, 1>{SmallYo});
+    if (!AnyAsked(letters) && !AnyAsked(digits) && !AnyAsked(marks) && !AnyAsked(capitals) && !AnyAsked(yo))
+        return std::nullopt;
+    KeyboardWeights weights;
+    weights.digits = WeightsOfKind(digits, TypicalMs(digits));
+    weights.marks = WeightsOfKind(marks, TypicalMs(marks));
+    weights.capitals = WeightsOfKind(capitals, TypicalMs(capitals));
+    // ё stands where a letter would: it is timed against the letters.
+    weights.yo = WeightsOfKind(yo, TypicalMs(letters))[0];
+    return weights;
+}
 
 std::optional<LetterWeights> WeightsFromTallies(const std::vector<LetterTally>& tallies)
 {
     const auto ordered = ByTeachingOrder(tallies);
     if (std::none_of(ordered.begin(), ordered.end(), [](const LetterTally& t) { return t.asked > 0; }))
         return std::nullopt;
-    const std::optional<double> typicalMs = TypicalMs(ordered);
-    LetterWeights weights{};
-    for (std::size_t i = 0; i < LetterCount; ++i)
-        weights[i] = static_cast<std::uint32_t>(std::lround(WeightOf(ordered[i], typicalMs) * Thousandths));
-    return weights;
+    return WeightsOfKind(ordered, TypicalMs(ordered));
 }
 
 Text DrilledLetters(const LetterWeights& weights, int letterCount)

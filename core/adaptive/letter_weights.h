@@ -24,6 +24,12 @@ constexpr int EnoughAskedToJudge = 20;
 // the letters: the lines are then mixed evenly, as without it.
 std::optional<LetterWeights> WeightsFromTallies(const std::vector<LetterTally>& tallies);
 
+// The same for the rest of the keyboard the whole keyboard's lines place:
+// each digit, mark and capital weighed by the same rule against the others
+// of its kind (its slowness against their typical time), ё against the
+// letters. Nothing when the history knows none of these keys nor any letter.
+std::optional<KeyboardWeights> KeyboardWeightsFromTallies(const std::vector<LetterTally>& tallies);
+
 // The letters of the level (`letterCount` as the generator takes it) that are
 // drilled clearly more than the rest, heaviest first, at most five.
 Text DrilledLetters(const LetterWeights& weights, int letterCount);

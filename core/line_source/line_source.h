@@ -21,6 +21,9 @@ struct LineRequest {
     // The weak letters' weights of the training in progress, when it drills
     // them; nothing for even mixing.
     const LetterWeights* weakLetters = nullptr;
+    // The weights of the digits, marks, ё and capitals, for the sources that
+    // place them; nothing for even mixing.
+    const KeyboardWeights* weakKeys = nullptr;
 };
 
 class LineSource {

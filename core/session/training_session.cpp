@@ -11,6 +11,15 @@
 
 const Text WeightsAwaitedCaption = cp1251::FromUtf8("Трудные буквы: история ещё читается, пока все буквы поровну");
 
+KeyEvent::Shift ShiftOfKey(bool shiftHeld, ShiftsDown down)
+{
+    if (!shiftHeld)
+        return KeyEvent::Shift::None;
+    if (down.left == down.right)
+        return KeyEvent::Shift::Both;
+    return down.left ? KeyEvent::Shift::Left : KeyEvent::Shift::Right;
+}
+
 void Steps::push_back(const Step& step)
 {
     if (count == Capacity)
@@ -33,10 +42,13 @@ Options TrainingSession::RulesOptions() const
     rules.errorCorrection = options.errorCorrection;
     rules.frequentSequences = options.material.frequentSequences;
     rules.weakLetters = weights ? &*weights : nullptr;
+    // The rest of the keyboard's weights only where its lines place it.
+    rules.weakKeys = keyWeights && options.material.wholeKeyboard.Any() ? &*keyWeights : nullptr;
     // A test runs on its own material, evenly, with no error limit.
     if (test) {
         rules = speed_test::TestOptions(rules);
         rules.weakLetters = nullptr;
+        rules.weakKeys = nullptr;
     }
     return rules;
 }
@@ -107,6 +119,7 @@ Steps TrainingSession::StartTraining(EndReason ending)
     // The first line is a drill, which no weight changes; the weights are
     // asked for once the training that ended is kept, so that it counts too.
     weights.reset();
+    keyWeights.reset();
     weightsAwaited = {};
     Steps steps;
     Carry(trainer.N3Click(RulesOptions(), ending), steps);
@@ -121,6 +134,7 @@ Steps TrainingSession::StartTraining(EndReason ending)
 Steps TrainingSession::ChooseLevel(std::int32_t level)
 {
     weights.reset();
+    keyWeights.reset();
     weightsAwaited = {};
     Steps steps;
     if (test)
@@ -264,11 +278,14 @@ bool TrainingSession::TakeArrivedWeights()
     if (weightsAwaited.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return false;
     try {
-        weights = WeightsFromTallies(weightsAwaited.get());
+        const std::vector<LetterTally> tallies = weightsAwaited.get();
+        weights = WeightsFromTallies(tallies);
+        keyWeights = KeyboardWeightsFromTallies(tallies);
     } catch (const std::exception&) {
         // The history has its own window to say what is wrong with it; the
         // training goes on with the even mixing.
         weights.reset();
+        keyWeights.reset();
     }
     weightsAwaited = {};
     return true;
@@ -326,6 +343,7 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
             if (!trainingDay)
                 trainingDay = practice_days::LocalDay(now.wall);
             if (test) {
+                testLineBegun = true;
                 if (!test->Started())
                     testStartedAt = history::LocalIsoTime(now.wall);
                 test->Judged(effect, TestMs(now));
@@ -352,6 +370,11 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
             // A line of a text typed to its end: the place to go on from.
             if (text && textId && !test)
                 platform.KeepTextPosition(*textId, static_cast<std::int64_t>(text->Position()));
+            if (test && testPassage) {
+                testLineBegun = false;
+                if (testSetup.textId)
+                    platform.KeepTextPosition(*testSetup.textId, static_cast<std::int64_t>(testPassage->Position()));
+            }
             // The level may have risen, and weights may have come.
             if (BandCaption() == band)
                 continue;
@@ -366,7 +389,8 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
         steps.push_back(step);
     }
     if (textEnded) {
-        message = cp1251::FromUtf8("Текст «") + textTitle + cp1251::FromUtf8("» напечатан до конца.");
+        const Text& title = test ? testSetup.materialTitle : textTitle;
+        message = cp1251::FromUtf8("Текст «") + title + cp1251::FromUtf8("» напечатан до конца.");
         steps.push_back({.kind = Step::Kind::ShowMessage, .text = message});
     }
 }
@@ -441,17 +465,32 @@ std::int64_t TrainingSession::TestMs(const history::Moment& now) const
 
 Steps TrainingSession::StartTest(const TestSetup& setup, std::unique_ptr<LineSource> material)
 {
+    return BeginTest(setup, std::move(material), nullptr);
+}
+
+Steps TrainingSession::StartTest(const TestSetup& setup, std::unique_ptr<TextLineSource> passage)
+{
+    TextLineSource* kept = passage.get();
+    return BeginTest(setup, std::move(passage), kept);
+}
+
+Steps TrainingSession::BeginTest(const TestSetup& setup, std::unique_ptr<LineSource> material,
+                                 TextLineSource* passage)
+{
     // Made first: a length that is no test's throws before anything changed.
     auto run = std::make_unique<speed_test::SpeedTestRun>(setup.minutes, setup.material);
     Steps steps;
     if (test)
         CancelTest(steps);
     weights.reset();
+    keyWeights.reset();
     weightsAwaited = {};
     sourceBeforeTest = std::exchange(source, std::move(material));
     trainer.UseSource(*source);
     test = std::move(run);
     testSetup = setup;
+    testPassage = passage;
+    testLineBegun = false;
     testStartedAt.clear();
     // Asked now: the tests before this one, ready long before it ends.
     testsAwaited = platform.ReadTests(user);
@@ -470,7 +509,11 @@ void TrainingSession::CancelTest(Steps& steps)
                                                                         : history::TrainingMode::Text;
         kind.testSeconds.reset();
         keepTestAs = kind;
+        // Kept already at each line typed through, as a training keeps it.
+        if (testPassage)
+            TestLeftTextAt(testPassage->Position());
     }
+    testPassage = nullptr;
     source = std::move(sourceBeforeTest);
     trainer.UseSource(*source);
     test.reset();
@@ -498,6 +541,14 @@ Steps TrainingSession::FinishTest(const history::Moment& now)
     testReport.materialTitle = testSetup.materialTitle;
     testReport.score = score;
     testReport.series = test->Series();
+    if (testPassage) {
+        // The lines typed through are kept already; a line begun is seen.
+        const std::size_t after = testLineBegun ? testPassage->PositionAfterLine() : testPassage->Position();
+        if (testLineBegun && testSetup.textId)
+            platform.KeepTextPosition(*testSetup.textId, static_cast<std::int64_t>(after));
+        TestLeftTextAt(after);
+        testPassage = nullptr;
+    }
     // Never waited for: a history still locked after the whole test leaves
     // the earlier tests unknown.
     if (testsAwaited.valid() && testsAwaited.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
@@ -519,6 +570,14 @@ Steps TrainingSession::FinishTest(const history::Moment& now)
     for (const Step& step : StartTraining(EndReason::NewTraining))
         steps.push_back(step);
     return steps;
+}
+
+void TrainingSession::TestLeftTextAt(std::size_t position)
+{
+    // The training before the test was on the same text: it goes on past
+    // the passage instead of typing it again and taking the place back.
+    if (text && textId && textId == testSetup.textId)
+        text->GoOnFrom(position);
 }
 
 Steps TrainingSession::TestClock()

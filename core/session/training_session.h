@@ -15,6 +15,7 @@
 #include "core/speed_test/test_report.h"
 #include "core/training/random.h"
 #include "core/training/trainer.h"
+#include "core/whole_keyboard/shift_side.h"
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,11 @@ struct KeyEvent {
     unsigned char judged = 0;
     Shift shift = Shift::None;
 };
+
+// The Shift of a character key typed with Shift held (`shiftHeld`, as the
+// desktop saw it), by the Shift keys down: both, or neither (one pressed
+// while another window had the keys), leave no side to judge.
+KeyEvent::Shift ShiftOfKey(bool shiftHeld, ShiftsDown down);
 
 // The ticks of "Настройка" that the session reads.
 struct SessionOptions {
@@ -164,6 +170,13 @@ public:
     // the material chosen before starts. Escape, or a command that starts a
     // training, ends it without a result (kept as a training of its material).
     Steps StartTest(const TestSetup& setup, std::unique_ptr<LineSource> material);
+    // A test on a passage of one of the learner's texts (setup.textId), from
+    // the place the text was left at. The place moves on with the lines typed
+    // through, and when the time is up past the line begun then, so that
+    // nothing the test showed is offered again; a test ended without a
+    // result keeps the place as a training does, at the lines typed through.
+    // A training on the same text goes on from there.
+    Steps StartTest(const TestSetup& setup, std::unique_ptr<TextLineSource> passage);
     // A source of `material` drawn from what this session's sources draw from.
     // Throws AppError when Words.txt, needed and not read yet, cannot be read.
     std::unique_ptr<LineSource> MakeSource(const MaterialOptions& material);
@@ -201,6 +214,9 @@ private:
     // material, and the lines come from the material chosen before.
     void CancelTest(Steps& steps);
     Steps FinishTest(const history::Moment& now);
+    Steps BeginTest(const TestSetup& setup, std::unique_ptr<LineSource> material, TextLineSource* passage);
+    // The place a test left its text at: kept, and taken by a training on it.
+    void TestLeftTextAt(std::size_t position);
     std::int64_t TestMs(const history::Moment& now) const;
     // The goal's progress and chime, when they changed.
     void GoalSteps(Steps& steps, bool always);
@@ -232,6 +248,7 @@ private:
     // The weak letters of the training in progress: being read, or read.
     std::future<std::vector<LetterTally>> weightsAwaited;
     std::optional<LetterWeights> weights;
+    std::optional<KeyboardWeights> keyWeights;  // the digits', marks', ё's and capitals'
     Text band;  // the band's caption as last shown
 
     WordList words;  // Words.txt, read when "Слова" is first ticked
@@ -249,6 +266,10 @@ private:
     std::string testStartedAt;
     std::future<std::vector<speed_test::StoredTest>> testsAwaited;
     Text timeLeft;  // as last shown
+    // The test's passage of a learner's text, and whether a key was judged on
+    // the line on the screen.
+    TextLineSource* testPassage = nullptr;
+    bool testLineBegun = false;
     speed_test::TestReport testReport;
 
     // The daily goal: the training in progress began on this day (nothing

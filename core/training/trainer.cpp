@@ -52,7 +52,7 @@ Trainer::LineMade Trainer::MakeLine(bool newLettersDrill, const Options& options
     state.CursorPos = 1;
     std::optional<Text> line;
     try {
-        line = source->NextLine(LineRequest{state.Level, newLettersDrill, options.weakLetters});
+        line = source->NextLine(LineRequest{state.Level, newLettersDrill, options.weakLetters, options.weakKeys});
     } catch (const AppError& error) {
         // The line typed to its end stays, the cursor home.
         lineFailure = error.Message();

@@ -49,6 +49,8 @@ struct Options {
     std::int32_t errorLimit = ErrorLimit;  // CGauge1's MaxValue
     // The weak letters' weights the next lines are drawn by; none for even mixing.
     const LetterWeights* weakLetters = nullptr;
+    // The same for the rest of the keyboard, where the lines place it.
+    const KeyboardWeights* weakKeys = nullptr;
 };
 
 // Why a training ended, as its history keeps it.

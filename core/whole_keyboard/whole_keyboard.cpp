@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -24,13 +26,8 @@ constexpr int DashOneIn = 10;       // a dash stands between two words
 constexpr int WrapOneIn = 12;       // a word is quoted, and as often bracketed
 constexpr int DecoratedNumberOneIn = 8;  // a number is "№ 5", "5%" or "3-5", each as often
 
-// The marks after a word, and how often each comes of MarkWeightSum.
-struct WeightedMark {
-    char mark;
-    int weight;
-};
-constexpr std::array<WeightedMark, 6> MarksAfter{{{',', 18}, {'.', 10}, {'?', 3}, {'!', 3}, {':', 3}, {';', 3}}};
-constexpr int MarkWeightSum = 40;
+// The marks after a word, and how often each comes of the shares' sum (40).
+constexpr std::array<MarkShare, 6> MarksAfter{{{',', 18}, {'.', 10}, {'?', 3}, {'!', 3}, {':', 3}, {';', 3}}};
 
 bool EndsSentence(char mark) { return mark == '.' || mark == '?' || mark == '!'; }
 
@@ -45,6 +42,24 @@ char Capital(char c)
 }
 
 bool OneIn(Random& random, int n) { return random.RandomBelow(n) == 0; }
+
+constexpr std::uint32_t AsOftenAsEvenly = 1000;
+
+// A key's weight over the mean weight of its kind, in thousandths, at most
+// MostTimesAsOften times; as often as evenly where the kind weighs nothing.
+std::uint32_t FactorOf(std::uint64_t weight, std::uint64_t kindSum, std::size_t kindCount)
+{
+    if (kindSum == 0)
+        return AsOftenAsEvenly;
+    const double factor = double(AsOftenAsEvenly) * double(weight) * double(kindCount) / double(kindSum);
+    return static_cast<std::uint32_t>(std::min<double>(std::lround(factor), AsOftenAsEvenly * MostTimesAsOften));
+}
+
+template <class Array>
+bool AllAlike(const Array& weights)
+{
+    return std::adjacent_find(weights.begin(), weights.end(), std::not_equal_to<>()) == weights.end();
+}
 
 // Draws the level's letters, evenly or by the weak letters' weights.
 class LetterDraw {
@@ -137,8 +152,9 @@ private:
 
 class MixedLine {
 public:
-    MixedLine(Random& random, const KeyboardMaterial& material, int level, const LetterWeights* weights)
-        : random(random), material(material), letters(random, level, weights),
+    MixedLine(Random& random, const KeyboardMaterial& material, int level, const LetterWeights* weights,
+              const KeyboardWeights* keys)
+        : random(random), material(material), letters(random, level, weights), draws(random, keys, weights, level),
           yo(material.yo && LevelHasYo(level))
     {
     }
@@ -172,7 +188,7 @@ private:
     {
         sentenceEnded = false;
         isDash = false;
-        if (material.marks && !sentenceStart && !afterDash && builder.Room() >= 3 && OneIn(random, DashOneIn)) {
+        if (material.marks && !sentenceStart && !afterDash && builder.Room() >= 3 && draws.OneIn(DashOneIn, '-')) {
             isDash = true;
             return "-";
         }
@@ -186,21 +202,15 @@ private:
         }
         if (!material.marks)
             return token;
-        const std::int32_t wrap = random.RandomBelow(WrapOneIn * 2);
+        const int wrap = draws.OneOf(WrapOneIn * 2, "\"(");
         if (wrap == 0 && word)
             token = '"' + token + '"';
         else if (wrap == 1)
             token = '(' + token + ')';
         if (OneIn(random, MarkAfterOneIn)) {
-            std::int32_t drawn = random.RandomBelow(MarkWeightSum);
-            for (const WeightedMark& mark : MarksAfter) {
-                if (drawn < mark.weight) {
-                    token += mark.mark;
-                    sentenceEnded = EndsSentence(mark.mark);
-                    break;
-                }
-                drawn -= mark.weight;
-            }
+            const char mark = draws.Mark(MarksAfter);
+            token += mark;
+            sentenceEnded = EndsSentence(mark);
         }
         return token;
     }
@@ -209,27 +219,27 @@ private:
     {
         Text word = letters.Word(length);
         // ё where an е stands, else anywhere in a word of two letters or more.
-        if (yo && length >= 2 && OneIn(random, YoWordOneIn)) {
+        if (yo && length >= 2 && draws.OneIn(YoWordOneIn, SmallYo)) {
             const std::size_t e = word.find(SmallE);
             word[e != Text::npos ? e : static_cast<std::size_t>(random.RandomBelow(length))] = SmallYo;
         }
-        if (material.capitals && (sentenceStart || OneIn(random, NameOneIn)))
+        if (material.capitals && (sentenceStart || draws.OneIn(NameOneIn, Capital(word[0]))))
             word[0] = Capital(word[0]);
         return word;
     }
 
     Text Number(int digits)
     {
-        Text number(1, static_cast<char>('0' + (digits == 1 ? random.RandomBelow(10) : random.RandomBelow(9) + 1)));
+        Text number(1, draws.Digit(digits != 1));
         for (int i = 1; i < digits; ++i)
-            number += static_cast<char>('0' + random.RandomBelow(10));
+            number += draws.Digit(false);
         return number;
     }
 
     Text DecoratedNumber()
     {
         const int digits = random.RandomBelow(4) + 1;
-        switch (random.RandomBelow(DecoratedNumberOneIn)) {
+        switch (draws.OneOf(DecoratedNumberOneIn, "\xB9%-")) {
         case 0: return Text{NumberSign, ' '} + Number(digits);
         case 1: return Number(std::min(digits, 2)) + '%';
         case 2: {
@@ -243,6 +253,7 @@ private:
     Random& random;
     const KeyboardMaterial& material;
     LetterDraw letters;
+    KeyDraws draws;
     const bool yo;
     LineBuilder builder;
     bool sentenceStart = true;  // a line starts a sentence
@@ -258,9 +269,124 @@ bool LevelHasYo(int level)
     return LevelLetters.find(SmallE) < static_cast<std::size_t>(LetterCountOfLevel(level));
 }
 
-Text WholeKeyboardLine(Random& random, const KeyboardMaterial& material, int level, const LetterWeights* weights)
+KeyDraws::KeyDraws(Random& random, const KeyboardWeights* weights, const LetterWeights* letters, int level)
+    : random(random)
 {
-    return MixedLine(random, material, level, weights).Make();
+    if (!weights)
+        return;
+    weighed = true;
+    factors.fill(AsOftenAsEvenly);
+    digits = weights->digits;
+    digitsEven = AllAlike(digits);
+    markWeights = weights->marks;
+    std::uint64_t markSum = 0;
+    for (std::uint32_t weight : markWeights)
+        markSum += weight;
+    for (std::size_t i = 0; i < markWeights.size(); ++i)
+        factors[static_cast<unsigned char>(KeyboardMarks[i])] = FactorOf(markWeights[i], markSum, markWeights.size());
+    // The brackets come as a pair: as often as the weaker of the two wants.
+    factors['('] = std::max(factors['('], factors[')']);
+
+    const auto count = static_cast<std::size_t>(LetterCountOfLevel(std::clamp(level, 1, 16)) - 1);
+    if (letters) {
+        std::uint64_t letterSum = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            letterSum += (*letters)[i];
+        factors[static_cast<unsigned char>(SmallYo)] = FactorOf(weights->yo, letterSum, count);
+    }
+    // The capitals that can start a word: none of ь and ъ.
+    std::uint64_t capitalSum = 0;
+    std::size_t capitals = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char letter = LevelLetters[i + 1];
+        if (letter != SoftSign && letter != HardSign) {
+            capitalSum += weights->capitals[i];
+            ++capitals;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        factors[static_cast<unsigned char>(Capital(LevelLetters[i + 1]))] =
+            FactorOf(weights->capitals[i], capitalSum, capitals);
+}
+
+char KeyDraws::Digit(bool leading)
+{
+    const std::size_t first = leading ? 1 : 0;
+    std::uint64_t total = 0;
+    for (std::size_t d = first; d < digits.size(); ++d)
+        total += digits[d];
+    if (digitsEven || total == 0)
+        return static_cast<char>('0' + (leading ? random.RandomBelow(9) + 1 : random.RandomBelow(10)));
+    auto drawn = static_cast<std::uint64_t>(random.RandomBelow(static_cast<std::int32_t>(total)));
+    for (std::size_t d = first; d < digits.size(); ++d) {
+        if (drawn < digits[d])
+            return static_cast<char>('0' + d);
+        drawn -= digits[d];
+    }
+    return '9';
+}
+
+char KeyDraws::Mark(std::span<const MarkShare> marks)
+{
+    const auto weightOf = [&](char mark) -> std::uint64_t {
+        const std::size_t at = KeyboardMarks.find(mark);
+        return at == std::string_view::npos ? AsOftenAsEvenly : markWeights[at];
+    };
+    bool alike = true;
+    std::uint64_t total = 0;
+    for (const MarkShare& mark : marks) {
+        alike = alike && weightOf(mark.mark) == weightOf(marks.front().mark);
+        total += static_cast<std::uint64_t>(mark.share);
+    }
+    if (!alike) {
+        total = 0;
+        for (const MarkShare& mark : marks)
+            total += static_cast<std::uint64_t>(mark.share) * weightOf(mark.mark);
+    }
+    auto drawn = static_cast<std::uint64_t>(random.RandomBelow(static_cast<std::int32_t>(total)));
+    for (const MarkShare& mark : marks) {
+        const std::uint64_t share = static_cast<std::uint64_t>(mark.share) * (alike ? 1 : weightOf(mark.mark));
+        if (drawn < share)
+            return mark.mark;
+        drawn -= share;
+    }
+    return marks.back().mark;
+}
+
+std::uint32_t KeyDraws::Factor(char key) const
+{
+    return weighed ? factors[static_cast<unsigned char>(key)] : AsOftenAsEvenly;
+}
+
+bool KeyDraws::OneIn(int n, char key)
+{
+    const std::uint32_t factor = Factor(key);
+    if (factor == AsOftenAsEvenly)
+        return random.RandomBelow(n) == 0;
+    return static_cast<std::uint32_t>(random.RandomBelow(n * static_cast<std::int32_t>(AsOftenAsEvenly))) < factor;
+}
+
+int KeyDraws::OneOf(int n, std::string_view keys)
+{
+    // No caller offers more keys than MostTimesAsOften fit into n times.
+    if (std::all_of(keys.begin(), keys.end(), [&](char key) { return Factor(key) == AsOftenAsEvenly; })) {
+        const std::int32_t drawn = random.RandomBelow(n);
+        return drawn < static_cast<std::int32_t>(keys.size()) ? drawn : -1;
+    }
+    auto drawn = static_cast<std::uint32_t>(random.RandomBelow(n * static_cast<std::int32_t>(AsOftenAsEvenly)));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::uint32_t factor = Factor(keys[i]);
+        if (drawn < factor)
+            return static_cast<int>(i);
+        drawn -= factor;
+    }
+    return -1;
+}
+
+Text WholeKeyboardLine(Random& random, const KeyboardMaterial& material, int level, const LetterWeights* weights,
+                       const KeyboardWeights* keys)
+{
+    return MixedLine(random, material, level, weights, keys).Make();
 }
 
 Text YoDrillLine(Random& random, int level)
@@ -354,5 +480,5 @@ std::optional<Text> WholeKeyboardSource::NextLine(const LineRequest& request)
         letters.MixEvenly();
         return letters.MakePracticeLine(LetterCountOfLevel(level), true, false);
     }
-    return WholeKeyboardLine(random, material, level, request.weakLetters);
+    return WholeKeyboardLine(random, material, level, request.weakLetters, request.weakKeys);
 }

@@ -7,7 +7,10 @@
 #include "core/training/line_generator.h"
 #include "core/training/random.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 // What a learner has added to the level's letters.
 struct KeyboardMaterial {
@@ -44,9 +47,57 @@ private:
     bool newLettersDrillOwed = false;
 };
 
+// A mark and how often it comes of the shares of the marks it is drawn among.
+struct MarkShare {
+    char mark;
+    int share;
+};
+
+// The most a weak key's one-in-n chance is multiplied by: a mark of a
+// number, a dash, quotes, brackets, a capital within a sentence or ё come up
+// at most this many times as often as evenly. What is drawn among several
+// (a digit, the mark after a word) has no such bound, as the letters have none.
+constexpr int MostTimesAsOften = 2;
+
+// The draws of the rest of the keyboard, by the weak keys' weights: each
+// choice among several (a digit, the mark after a word) is made in
+// proportion to its share times its weight, and each one-in-n chance of a
+// key is multiplied by its weight over the mean weight of its kind (the
+// twelve marks, the capitals of the level's letters, and for ё the level's
+// letters), at most MostTimesAsOften times. Without weights, and for a kind
+// whose keys all weigh alike, every draw is the even mixing's, draw for
+// draw: the lines are the same.
+class KeyDraws {
+public:
+    // `level` 1..16; `letters` the letters' weights ё is weighed against.
+    KeyDraws(Random& random, const KeyboardWeights* weights, const LetterWeights* letters, int level);
+
+    // A digit; never 0 when `leading` a number of more digits.
+    char Digit(bool leading);
+    // One of `marks`, each as often as its share.
+    char Mark(std::span<const MarkShare> marks);
+    // One in `n`, times the key's factor: a mark of KeyboardMarks ('('
+    // stands for the brackets), ё, or the capital of a small letter.
+    bool OneIn(int n, char key);
+    // Which of `keys` comes, each one in `n` times its factor; -1 for none.
+    int OneOf(int n, std::string_view keys);
+
+    // A key's factor in thousandths (1000: as often as evenly).
+    std::uint32_t Factor(char key) const;
+
+private:
+    Random& random;
+    bool digitsEven = true;
+    std::array<std::uint32_t, 10> digits{};
+    std::array<std::uint32_t, KeyboardMarks.size()> markWeights{};
+    bool weighed = false;
+    std::array<std::uint32_t, 256> factors{};  // by Windows-1251 byte, while weighed
+};
+
 // The lines, one call one line of PracticeLineLength characters; the source
-// above picks among them. `level` 1..16, `weights` as in LineRequest.
-Text WholeKeyboardLine(Random& random, const KeyboardMaterial& material, int level, const LetterWeights* weights);
+// above picks among them. `level` 1..16, `weights` and `keys` as in LineRequest.
+Text WholeKeyboardLine(Random& random, const KeyboardMaterial& material, int level, const LetterWeights* weights,
+                       const KeyboardWeights* keys = nullptr);
 // The ё key among the level's letters.
 Text YoDrillLine(Random& random, int level);
 // Both Shifts with the home-row letters: every word a capital, the hands taking turns.

@@ -40,7 +40,8 @@ std::optional<Text> WordLineSource::NextLine(const LineRequest& request)
         if (words.carries) {
             Sum(words, request.weakLetters);
             lastFromFallback = false;
-            return WordLine(words);
+            KeyDraws draws(random, request.weakKeys, request.weakLetters, request.level);
+            return WordLine(words, draws);
         }
     }
     lastFromFallback = true;
@@ -174,9 +175,9 @@ bool Any(const std::array<bool, PracticeLineLength + 1>& allowed)
 
 }  // namespace
 
-Text WordLineSource::WordLine(Pool& words)
+Text WordLineSource::WordLine(Pool& words, KeyDraws& draws)
 {
-    static constexpr std::string_view Marks = ",.!?:;";
+    static constexpr std::array<MarkShare, 6> Marks{{{',', 1}, {'.', 1}, {'!', 1}, {'?', 1}, {':', 1}, {';', 1}}};
     Text line;
     line.reserve(MaxLength + 1);
     std::optional<std::uint32_t> previous;
@@ -190,9 +191,9 @@ Text WordLineSource::WordLine(Pool& words)
         if (keyboard.digits && random.RandomBelow(8) == 0) {
             const auto digits = static_cast<std::size_t>(random.RandomBelow(4) + 1);
             if (digits + space <= room && words.fillable[room - digits - space]) {
-                line += static_cast<char>('1' + random.RandomBelow(9));
+                line += draws.Digit(true);
                 for (std::size_t i = 1; i < digits; ++i)
-                    line += static_cast<char>('0' + random.RandomBelow(10));
+                    line += draws.Digit(false);
                 sentenceStart = false;
                 continue;
             }
@@ -210,11 +211,11 @@ Text WordLineSource::WordLine(Pool& words)
         previous = word;
         const std::size_t start = line.size();
         line.append(list[word]);
-        if (keyboard.capitals && (sentenceStart || random.RandomBelow(10) == 0))
+        if (keyboard.capitals && (sentenceStart || draws.OneIn(10, Capital(line[start]))))
             line[start] = Capital(line[start]);
         sentenceStart = false;
         if (mark) {
-            const char chosen = Marks[static_cast<std::size_t>(random.RandomBelow(static_cast<std::int32_t>(Marks.size())))];
+            const char chosen = draws.Mark(Marks);
             line += chosen;
             sentenceStart = chosen == '.' || chosen == '!' || chosen == '?';
         }

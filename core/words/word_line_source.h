@@ -51,7 +51,8 @@ public:
     // the start of the line, after . ! ? and on one word in ten, numbers of
     // one to four digits as words of their own (one token in eight), and a
     // mark after one word in five (, . ! ? : ;). The lines stay exactly
-    // PracticeLineLength characters.
+    // PracticeLineLength characters. The weak keys' weights draw the
+    // digits, the marks and the capitals within a sentence as KeyDraws does.
     void UseKeyboard(const KeyboardMaterial& material) { keyboard = material; }
     Text Caption() const override;
 
@@ -84,7 +85,7 @@ private:
 
     Pool& PoolOf(int level);
     void Sum(Pool& pool, const LetterWeights* weights);
-    Text WordLine(Pool& pool);
+    Text WordLine(Pool& pool, KeyDraws& draws);
     std::uint32_t DrawWord(const Pool& pool, const std::array<bool, MaxLength + 1>& allowed);
     // The lengths of words that fit `room` at a cost of `extra` characters
     // more and leave a remainder the level's words can fill.

@@ -141,3 +141,55 @@ TEST(WeightsForTraining, AnUnreadableOrMissingHistoryGivesTheEvenMixing)
     ASSERT_TRUE(weights);
     EXPECT_EQ(WeightOf(*weights, "о"), 11000u);
 }
+
+// The rest of the keyboard by the same rule: each key against the others of
+// its kind, so that a digit slow beside the letters but not beside the other
+// digits is not drilled for it.
+TEST(KeyboardWeightsFromTallies, WeighEachKeyAgainstItsKind)
+{
+    const std::vector<LetterTally> history = {
+        {L("а"), 100, 0, 200}, {L("о"), 100, 0, 200},  // the letters' typical time: 200 ms
+        {'3', 100, 0, 400},    {'4', 100, 0, 400},   {'6', 100, 0, 400},  // the digits' typical time: 400 ms
+        {'7', 100, 10, 400},   // missed one time in ten
+        {'5', 100, 0, 800},    // twice as slow as the other digits
+        {'9', 5, 0, 400},      // too few judgements to tell
+        {',', 100, 50, 300},   // missed every other time
+        {'(', 100, 0, 300},
+        {L("ё"), 100, 0, 400},  // twice as slow as the letters
+        {L("Р"), 100, 25, 500}, {L("А"), 100, 0, 500},
+    };
+    const std::optional<KeyboardWeights> weights = KeyboardWeightsFromTallies(history);
+    ASSERT_TRUE(weights);
+    const auto mark = [&](char m) { return weights->marks[KeyboardMarks.find(m)]; };
+    const auto capital = [&](const char* letter) { return weights->capitals[LevelLetters.find(W(letter)) - 1]; };
+    const struct {
+        const char* key;
+        std::uint32_t weight, expected;
+    } rows[] = {
+        {"3 never missed, at the digits' pace", weights->digits[3], 1000},
+        {"7 missed one time in ten", weights->digits[7], 3000},
+        {"5 twice as slow as the digits", weights->digits[5], 3000},
+        {"9 asked five times: not known yet", weights->digits[9], 6000},
+        {"0 never asked", weights->digits[0], 6000},
+        {", missed every other time", mark(','), 11000},
+        {"( never missed", mark('('), 1000},
+        {"№ never asked", mark('\xB9'), 6000},
+        {"ё twice as slow as the letters", weights->yo, 3000},
+        {"Р missed one time in four", capital("р"), 6000},
+        {"А never missed", capital("а"), 1000},
+        {"Ъ never asked", capital("ъ"), 6000},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.weight, row.expected) << row.key;
+}
+
+TEST(KeyboardWeightsFromTallies, NothingKnownGivesTheEvenMixing)
+{
+    EXPECT_FALSE(KeyboardWeightsFromTallies({}));
+    EXPECT_FALSE(KeyboardWeightsFromTallies({{' ', 300, 3, 150}, {'~', 10, 1, 150}}));
+    // Letters known and none of the rest yet: every key of it is new, and weighs so.
+    const auto lettersOnly = KeyboardWeightsFromTallies({{L("а"), 100, 0, 200}});
+    ASSERT_TRUE(lettersOnly);
+    EXPECT_EQ(lettersOnly->digits[1], 6000u);
+    EXPECT_EQ(lettersOnly->yo, 6000u);
+}

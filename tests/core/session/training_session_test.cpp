@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -349,6 +351,143 @@ TEST_F(SessionTest, APartOfTheWholeKeyboardTickedStartsATrainingThatDrillsItTheF
     EXPECT_EQ(platform.kept[1].kind.material, history::MaterialDigits);
 }
 
+// With the weak letters and the digits ticked, a digit the history says is
+// missed comes up more often in the lines shown; the tallies come through
+// the platform as the letters' do.
+TEST(WeakKeysInTheSession, AMissedDigitComesUpMoreOftenInTheLinesShown)
+{
+    const auto digitsShown = [](const std::vector<LetterTally>& tallies) {
+        FakePlatform platform;
+        TrainingSession session(platform, {W("ст")}, 7);
+        session.ChangeUser(W("Маша"));
+        SessionOptions options;
+        options.material.weakLetters = true;
+        options.material.wholeKeyboard.digits = true;
+        session.ChangeOptions(options);
+        platform.tallies.set_value(tallies);
+        session.StorageAnswered();
+        std::array<long, 10> count{};
+        for (int line = 0; line < 60; ++line) {
+            const Text shown = session.Rules().State().PracticeLine;
+            for (char c : shown)
+                if (c >= '0' && c <= '9')
+                    ++count[static_cast<std::size_t>(c - '0')];
+            for (char c : shown)
+                session.Key({static_cast<unsigned char>(c)});
+        }
+        return count;
+    };
+    std::vector<LetterTally> lettersOnly = {{L("а"), 100, 0, 300}, {L("о"), 100, 0, 300}};
+    std::vector<LetterTally> missedSeven = lettersOnly;
+    for (unsigned char digit = '0'; digit <= '9'; ++digit)
+        missedSeven.push_back({digit, 100, digit == '7' ? 60 : 0, 300});
+    const auto even = digitsShown(lettersOnly);
+    const auto weighed = digitsShown(missedSeven);
+    EXPECT_GT(weighed[7], 3 * even[7]) << weighed[7] << " against " << even[7];
+    EXPECT_GT(weighed[7], 5 * weighed[3]);
+}
+
+// Every training's row says which options it ran with: those of its first
+// key, whatever is ticked before the row is handed over or after.
+struct MaterialRowCase {
+    const char* name;
+    SessionOptions atStart;  // ticked when the first training starts
+    // What happens after the first training's first keys.
+    std::function<void(TrainingSession&)> meanwhile;
+    std::vector<history::Material> rows;  // each kept training's material, in order
+};
+
+void PrintTo(const MaterialRowCase& row, std::ostream* out) { *out << row.name; }
+
+class MaterialRowTest : public ::testing::TestWithParam<MaterialRowCase> {};
+
+void TypeRightKeys(TrainingSession& session, int keys)
+{
+    for (int i = 0; i < keys; ++i) {
+        const Text next = session.Rules().State().CurrentChar();
+        session.Key({static_cast<unsigned char>(next.at(0))});
+    }
+}
+
+SessionOptions Ticked(KeyboardMaterial ticked, bool otherHandShift = false)
+{
+    SessionOptions options;
+    options.material.wholeKeyboard = ticked;
+    options.otherHandShift = otherHandShift;
+    return options;
+}
+
+TEST_P(MaterialRowTest, TheRowCarriesTheOptionsOfTheTrainingsFirstKey)
+{
+    const MaterialRowCase& row = GetParam();
+    FakePlatform platform;
+    TrainingSession session(platform, {W("ст")}, 3);
+    session.ChangeUser(W("Маша"));
+    session.ChangeOptions(row.atStart);
+    session.Start();
+    TypeRightKeys(session, 2);
+    row.meanwhile(session);
+    TypeRightKeys(session, 2);
+    session.Leave();
+    std::vector<history::Material> kept;
+    for (const history::TrainingRecord& training : platform.kept)
+        kept.push_back(training.kind.material);
+    EXPECT_EQ(kept, row.rows);
+}
+
+const history::Material Digits = history::MaterialDigits;
+const history::Material Capitals = history::MaterialCapitals;
+
+INSTANTIATE_TEST_SUITE_P(
+    OptionsChanged, MaterialRowTest,
+    ::testing::Values(
+        MaterialRowCase{"DigitsTickedMidTrainingStartANewTrainingWithThem", {},
+                        [](TrainingSession& s) { s.ChangeOptions(Ticked({.digits = true})); }, {0, Digits}},
+        MaterialRowCase{"DigitsUntickedMidTrainingLeaveTheEndedRowWithThem", Ticked({.digits = true}),
+                        [](TrainingSession& s) { s.ChangeOptions({}); }, {Digits, 0}},
+        MaterialRowCase{"CapitalsSwappedForMarks", Ticked({.capitals = true}),
+                        [](TrainingSession& s) { s.ChangeOptions(Ticked({.marks = true})); },
+                        {Capitals, history::MaterialMarks}},
+        MaterialRowCase{"WeakLettersTickedWithTheDigitsAddNoBit", Ticked({.digits = true}),
+                        [](TrainingSession& s) {
+                            SessionOptions options = Ticked({.digits = true});
+                            options.material.weakLetters = true;
+                            s.ChangeOptions(options);
+                        },
+                        {Digits, Digits}},
+        MaterialRowCase{"TickedAgainBeforeTheNextTrainingsFirstKey", {},
+                        [](TrainingSession& s) {
+                            s.ChangeOptions(Ticked({.digits = true}));
+                            s.ChangeOptions(Ticked({.yo = true, .digits = true}));
+                        },
+                        {0, history::MaterialYo | Digits}},
+        // The Shift rule changes no line: the training goes on, its row
+        // as its first key had it; the next training's row has the rule.
+        MaterialRowCase{"TheOtherHandsShiftTickedMidTrainingCountsFromTheNextTraining", Ticked({.capitals = true}),
+                        [](TrainingSession& s) {
+                            s.ChangeOptions(Ticked({.capitals = true}, true));
+                            TypeRightKeys(s, 1);
+                            s.Start();
+                        },
+                        {Capitals, Capitals | history::MaterialOtherHandShift}},
+        MaterialRowCase{"TickedAfterTheFortiethErrorEndedTheTraining", {},
+                        [](TrainingSession& s) {
+                            while (!s.Rules().State().TrainingOver)
+                                s.Key({'1'});
+                            s.ChangeOptions(Ticked({.digits = true}));
+                        },
+                        {0, Digits}},
+        MaterialRowCase{"ATestCancelledByATickKeepsItsOwnMaterial", Ticked({.capitals = true}),
+                        [](TrainingSession& s) {
+                            TestSetup setup;
+                            setup.material = speed_test::Material::Text;
+                            s.StartTest(setup, s.MakeSource({}));
+                            TypeRightKeys(s, 2);
+                            s.ChangeOptions(Ticked({.digits = true}));
+                        },
+                        {Capitals, 0, Digits}}),
+    [](const ::testing::TestParamInfo<MaterialRowCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SessionTest, TheSameHandsShiftIsAWrongKeyOnlyWithTheOptionAndTheNoteSaysSo)
 {
     session.ChangeOptions(WholeKeyboard({.capitals = true}, true));
@@ -379,5 +518,31 @@ TEST_F(SessionTest, TheSameHandsShiftIsAWrongKeyOnlyWithTheOptionAndTheNoteSaysS
     const std::string optionOff = Trace(session.Key({L("А"), KeyEvent::Shift::Left}));
     EXPECT_TRUE(optionOff.starts_with("Sound MsgType, Count 3, Line А[а]")) << optionOff;
 }
+
+struct ShiftCase {
+    const char* name;
+    bool shiftHeld;
+    ShiftsDown down;
+    KeyEvent::Shift judged;
+};
+
+class ShiftOfKeyTest : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(ShiftOfKeyTest, NamesASideOnlyWhenOneShiftAloneIsKnownDown)
+{
+    EXPECT_EQ(ShiftOfKey(GetParam().shiftHeld, GetParam().down), GetParam().judged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, ShiftOfKeyTest,
+    ::testing::Values(ShiftCase{"NoShiftHeld", false, {}, KeyEvent::Shift::None},
+                      // A Shift key's release missed: without Shift held the key is plain.
+                      ShiftCase{"NoShiftHeldThoughOneSeemsDown", false, {true, false}, KeyEvent::Shift::None},
+                      ShiftCase{"LeftAlone", true, {true, false}, KeyEvent::Shift::Left},
+                      ShiftCase{"RightAlone", true, {false, true}, KeyEvent::Shift::Right},
+                      ShiftCase{"BothDown", true, {true, true}, KeyEvent::Shift::Both},
+                      // Pressed while another window had the keys.
+                      ShiftCase{"HeldButNeitherSeenDown", true, {}, KeyEvent::Shift::Both}),
+    [](const ::testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

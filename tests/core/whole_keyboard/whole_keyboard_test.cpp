@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -197,6 +198,142 @@ TEST(WholeKeyboardLine, BringsAWeakLetterBackMoreOften)
     };
     EXPECT_GT(share(&weights), 3 * share(nullptr));
 }
+
+KeyboardWeights EvenKeys(std::uint32_t weight)
+{
+    KeyboardWeights keys;
+    keys.digits.fill(weight);
+    keys.marks.fill(weight);
+    keys.yo = weight;
+    keys.capitals.fill(weight);
+    return keys;
+}
+
+std::size_t MarkAt(char mark) { return KeyboardMarks.find(mark); }
+std::size_t LetterAt(const char* utf8) { return LevelLetters.find(W(utf8)) - 1; }
+
+// A key's chance against its kind, in thousandths of the even mixing's.
+TEST(KeyDraws, AKeyComesAsOftenAsItsWeightOverItsKindsMeanAtMostTwice)
+{
+    LetterWeights letters{};
+    letters.fill(1000);
+    letters[LetterAt("о")] = 2000;
+    KeyboardWeights semicolon = EvenKeys(1000);
+    semicolon.marks[MarkAt(';')] = 12000;
+    KeyboardWeights closing = EvenKeys(1000);
+    closing.marks[MarkAt(')')] = 2150;
+    KeyboardWeights yo = EvenKeys(1000);
+    yo.yo = 1200;
+    KeyboardWeights zhe = EvenKeys(1000);
+    zhe.capitals[LetterAt("ж")] = 1875;
+    zhe.capitals[LetterAt("ь")] = 100000;  // no word starts with Ь: not of the capitals' kind
+    const struct {
+        const char* what;
+        std::optional<KeyboardWeights> keys;
+        int level;
+        char key;
+        std::uint32_t factor;
+    } rows[] = {
+        {"no weights", std::nullopt, 8, ';', 1000},
+        {"every key alike", EvenKeys(7000), 8, '7', 1000},
+        {"a heavy mark, held to twice", semicolon, 8, ';', 2000},
+        {"the other marks a little less", semicolon, 8, ',', 522},
+        {"a bracket as often as the heavier of the pair", closing, 8, '(', 1962},
+        {"ё against the level's letters", yo, 1, '\xB8', 800},
+        {"a capital against the level's capitals", zhe, 8, '\xC6', 1772},
+        {"the other capitals a little less", zhe, 8, '\xC0', 945},
+        {"a capital beyond the level", zhe, 3, '\xC6', 1000},
+        {"a key of no kind", semicolon, 8, 'x', 1000},
+    };
+    for (const auto& row : rows) {
+        Random random;
+        const KeyDraws draws(random, row.keys ? &*row.keys : nullptr, &letters, row.level);
+        EXPECT_EQ(draws.Factor(row.key), row.factor) << row.what;
+    }
+}
+
+// Evenly weighted keys draw as the even mixing does, draw for draw (ё,
+// weighed against the letters, is left out).
+TEST(WholeKeyboardLine, KeysWeighingAlikeGiveTheSameLinesAsNoWeights)
+{
+    constexpr KeyboardMaterial AllButYo{.capitals = true, .digits = true, .marks = true};
+    LetterWeights letters{};
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        letters[i] = static_cast<std::uint32_t>(1000 + 500 * (i % 5));
+    const KeyboardWeights alike = EvenKeys(6000);
+    for (const int level : {1, 8, 16}) {
+        Random plain, weighed;
+        plain.SeedRandom(21);
+        weighed.SeedRandom(21);
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(WholeKeyboardLine(plain, AllButYo, level, &letters),
+                      WholeKeyboardLine(weighed, AllButYo, level, &letters, &alike))
+                << "level " << level << ", line " << i;
+    }
+}
+
+// A key the learner misses comes back more often, among its own kind: over
+// the same lines of a fixed seed, as often as with no weights times at least
+// `atLeast` (and at most `atMost` where the chance is held to twice).
+struct WeakKey {
+    const char* name;
+    KeyboardMaterial material;
+    int level;
+    std::function<void(KeyboardWeights&)> miss;
+    unsigned char key;     // counted in the lines
+    unsigned char kindOf;  // another key of its kind, which comes up less
+    double atLeast, atMost;
+};
+
+void PrintTo(const WeakKey& row, std::ostream* out) { *out << row.name; }
+
+class MissedKey : public testing::TestWithParam<WeakKey> {};
+
+TEST_P(MissedKey, ComesUpMoreOftenThanWithoutWeights)
+{
+    const WeakKey& row = GetParam();
+    LetterWeights letters{};
+    letters.fill(1000);
+    KeyboardWeights keys = EvenKeys(1000);
+    row.miss(keys);
+    const auto counts = [&](const KeyboardWeights* weights) {
+        Random random;
+        random.SeedRandom(2026);
+        std::pair<long, long> count{};
+        for (int i = 0; i < 1000; ++i) {
+            const Text line = WholeKeyboardLine(random, row.material, row.level, &letters, weights);
+            ExpectTypableText(line);
+            count.first += std::count(line.begin(), line.end(), static_cast<char>(row.key));
+            count.second += std::count(line.begin(), line.end(), static_cast<char>(row.kindOf));
+        }
+        return count;
+    };
+    const auto [even, evenOther] = counts(nullptr);
+    const auto [weighed, weighedOther] = counts(&keys);
+    ASSERT_GT(even, 50) << "enough to compare";
+    EXPECT_GE(double(weighed), row.atLeast * double(even)) << weighed << " against " << even;
+    EXPECT_LE(double(weighed), row.atMost * double(even)) << weighed << " against " << even;
+    EXPECT_GT(weighed, weighedOther) << "more often than a key of its kind not missed";
+    EXPECT_LT(weighedOther, evenOther) << "the key's kind makes room for it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeKeyboard, MissedKey,
+    testing::Values(
+        WeakKey{"AMissed7AmongTheNumbers", Digits, 5, [](KeyboardWeights& k) { k.digits[7] = 11000; }, '7', '3', 4,
+                100},
+        WeakKey{"AMissedSemicolonAmongTheMarksAfterWords", Marks, 8,
+                [](KeyboardWeights& k) { k.marks[MarkAt(';')] = 11000; }, ';', ',', 4, 100},
+        WeakKey{"AMissedNumberSignAtMostTwiceAsOften", Digits, 5,
+                [](KeyboardWeights& k) { k.marks[MarkAt('\xB9')] = 11000; }, 0xB9, '%', 1.5, 2.6},
+        WeakKey{"AMissedDashAtMostTwiceAsOften", Marks, 8, [](KeyboardWeights& k) { k.marks[MarkAt('-')] = 11000; },
+                '-', '(', 1.5, 2.6},
+        WeakKey{"AMissedClosingBracketBringsThePair", Marks, 8,
+                [](KeyboardWeights& k) { k.marks[MarkAt(')')] = 11000; }, '(', '"', 1.5, 2.6},
+        WeakKey{"AMissedYoInMoreWords", Yo, 8, [](KeyboardWeights& k) { k.yo = 11000; }, 0xB8, 0xE5, 1.5, 2.6},
+        WeakKey{"AMissedCapitalWithinSentences", Capitals, 8,
+                [](KeyboardWeights& k) { k.capitals[LetterAt("р")] = 11000; }, 0xD0, 0xCF, 1.2, 2.4}),
+    [](const testing::TestParamInfo<WeakKey>& info) { return std::string(info.param.name); });
 
 struct Request {
     int level;

@@ -399,3 +399,39 @@ INSTANTIATE_TEST_SUITE_P(Rows, WordLinesWithTheWholeKeyboard,
                                          KeyboardCase{"digits", {.digits = true}}, KeyboardCase{"marks", {.marks = true}},
                                          KeyboardCase{"all", {true, true, true, true}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The word lines draw the rest of the keyboard by the weak keys' weights too.
+TEST(WordLineSource, AMissedDigitAndAMissedMarkComeUpMoreOften)
+{
+    KeyboardWeights keys;
+    keys.digits.fill(1000);
+    keys.marks.fill(1000);
+    keys.capitals.fill(1000);
+    keys.yo = 1000;
+    keys.digits[7] = 11000;
+    keys.marks[KeyboardMarks.find('?')] = 11000;
+    const auto counts = [&](const KeyboardWeights* weights) {
+        Random random;
+        random.SeedRandom(5);
+        WordLineSource source(ShippedList(), random, std::make_unique<FakeFallback>());
+        source.UseKeyboard({.digits = true, .marks = true});
+        std::array<long, 256> count{};
+        for (int i = 0; i < 1000; ++i) {
+            const Text line = *source.NextLine({9, false, nullptr, weights});
+            EXPECT_TRUE(IsWordLine(line)) << cp1251::ToUtf8(line);
+            for (char c : line)
+                ++count[static_cast<unsigned char>(c)];
+        }
+        return count;
+    };
+    const auto even = counts(nullptr);
+    const auto weighed = counts(&keys);
+    EXPECT_GT(weighed['7'], 3 * even['7']);
+    EXPECT_GT(weighed['7'], 3 * weighed['3']);
+    EXPECT_GT(weighed['?'], 3 * even['?']);
+    EXPECT_LT(weighed[','], even[',']) << "the other marks make room";
+}
+
+}  // namespace
