@@ -11,6 +11,15 @@
 
 const Text WeightsAwaitedCaption = cp1251::FromUtf8("Трудные буквы: история ещё читается, пока все буквы поровну");
 
+KeyEvent::Shift ShiftOfKey(bool shiftHeld, ShiftsDown down)
+{
+    if (!shiftHeld)
+        return KeyEvent::Shift::None;
+    if (down.left == down.right)
+        return KeyEvent::Shift::Both;
+    return down.left ? KeyEvent::Shift::Left : KeyEvent::Shift::Right;
+}
+
 void Steps::push_back(const Step& step)
 {
     if (count == Capacity)

@@ -15,6 +15,7 @@
 #include "core/speed_test/test_report.h"
 #include "core/training/random.h"
 #include "core/training/trainer.h"
+#include "core/whole_keyboard/shift_side.h"
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,11 @@ struct KeyEvent {
     unsigned char judged = 0;
     Shift shift = Shift::None;
 };
+
+// The Shift of a character key typed with Shift held (`shiftHeld`, as the
+// desktop saw it), by the Shift keys down: both, or neither (one pressed
+// while another window had the keys), leave no side to judge.
+KeyEvent::Shift ShiftOfKey(bool shiftHeld, ShiftsDown down);
 
 // The ticks of "Настройка" that the session reads.
 struct SessionOptions {

@@ -1,5 +1,6 @@
 #include "ui/main/main_menu.h"
 
+#include "core/text/app_error.h"
 #include "ui/shell/keyboard_menu.h"
 #include "ui/shell/trainer_style.h"
 
@@ -7,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 
 void MainMenu::CreateMenu(QMainWindow* window)
 {
@@ -96,6 +98,22 @@ SessionOptions MainMenu::TickedOptions() const
     options.material.words = WordsOption->isChecked();
     options.yoAsYe = YoAsYeOption->isChecked();
     return options;
+}
+
+void MainMenu::WhenTicksChange(QObject* context, std::function<void(const SessionOptions&)> changed)
+{
+    const auto tickChanged = [this, changed = std::move(changed)] {
+        try {
+            changed(TickedOptions());
+        } catch (const AppError&) {
+            const QSignalBlocker blocker(WordsOption);
+            WordsOption->setChecked(false);
+            throw;
+        }
+    };
+    for (QAction* option : {N6, N9, N12, RussianLayoutOption, WeakLettersOption, YoOption, CapitalsOption,
+                            DigitsOption, MarksOption, OtherHandShiftOption, WordsOption, YoAsYeOption})
+        QObject::connect(option, &QAction::toggled, context, tickChanged);
 }
 
 bool MainMenu::SingleLetter() const { return N8->isChecked(); }

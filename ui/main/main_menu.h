@@ -4,9 +4,12 @@
 
 #include "core/session/training_session.h"
 
+#include <functional>
+
 class QAction;
 class QMainWindow;
 class QMenu;
+class QObject;
 
 class MainMenu {
 public:
@@ -45,6 +48,10 @@ public:
 
     // The options the session reads, as ticked now.
     SessionOptions TickedOptions() const;
+    // `changed` with the options as ticked, each time a tick changes; when it
+    // throws AppError (Words.txt could not be read), "Слова" does not stay
+    // ticked. Called while `context` lives.
+    void WhenTicksChange(QObject* context, std::function<void(const SessionOptions&)> changed);
     // The big current letter instead of the line.
     bool SingleLetter() const;
 };

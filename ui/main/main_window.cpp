@@ -4,9 +4,12 @@
 #include "ui/hints/hint_box.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/main/about_dialog.h"
+#include "ui/main/client_layout.h"
+#include "ui/main/client_pane.h"
+#include "ui/main/daily_goal_control.h"
 #include "ui/main/gauge.h"
 #include "ui/main/name_dialog.h"
-#include "ui/daily_goal/daily_goal_dialog.h"
+#include "ui/main/speed_test_control.h"
 #include "ui/main/text_shelf.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
@@ -19,13 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScreen>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QTimer>
-#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -37,43 +35,15 @@ namespace {
 constexpr QSize DesignOuter(702, 437);
 constexpr QSize SmallestOuter(702, 429);
 
-const QColor SkyBlue(166, 202, 240);
-
-// How long the message of the goal reached stands in place of the progress.
-constexpr int GoalMessageMs = 8000;
-
 }  // namespace
-
-class TForm1::Client : public QWidget {
-public:
-    Client(TForm1* form) : QWidget(form), form(form)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        setAutoFillBackground(true);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, SkyBlue);
-        setPalette(colours);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        form->FormPaint(painter, event->region());
-    }
-    void resizeEvent(QResizeEvent*) override { form->PlaceControls(); }
-
-private:
-    TForm1* form;
-};
 
 TForm1::TForm1(TrainerPlatform* handedIn)
     : ownPlatform(handedIn ? nullptr : std::make_unique<DesktopPlatform>()),
       platform(handedIn ? *handedIn : *ownPlatform)
 {
-    client = new Client(this);
+    client = new ClientPane(
+        this, [this](QPainter& painter, const QRegion& dirty) { FormPaint(painter, dirty); },
+        [this] { PlaceControls(); });
     setCentralWidget(client);
     CreateMenu(this);
     lineView = std::make_unique<PracticeLineView>(
@@ -86,22 +56,16 @@ TForm1::TForm1(TrainerPlatform* handedIn)
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    TestClock = new QTimer(this);
-    TestClock->setSingleShot(true);
-    TestClock->setTimerType(Qt::PreciseTimer);
-    connect(TestClock, &QTimer::timeout, this, [this] { Perform(session->TestClock()); });
-    goalMessageShown = new QTimer(this);
-    goalMessageShown->setSingleShot(true);
-    connect(goalMessageShown, &QTimer::timeout, this, [this] {
-        ShowGoal(goalBehind);
-        PlaceControls();
-    });
 
     session = std::make_unique<TrainingSession>(platform, LoadSequenceList("Default.txt"),
                                                 static_cast<std::uint32_t>(std::time(nullptr)));
+    const auto perform = [this](const Steps& steps) { Perform(steps); };
     Texts = new TextShelf(
         this, *this, platform, [this](const TextChoice& text) { Perform(session->StartText(text)); },
         [this] { return UserName; });
+    speedTest = new SpeedTestControl(this, *this, *session, *Texts, perform);
+    TestClock = speedTest->Clock();
+    dailyGoal = new DailyGoalControl(this, *this, *this, *session, perform, [this] { PlaceControls(); });
     ConnectMenu();
     Timer1->start();
 
@@ -110,6 +74,7 @@ TForm1::TForm1(TrainerPlatform* handedIn)
     platform.WhenStorageAnswers([this] { Perform(session->StorageAnswered()); });
     HistoryNote = new QLabel(client);
     HistoryNote->setObjectName(QStringLiteral("HistoryNote"));
+    HistoryNote->setWordWrap(true);
     HistoryNote->hide();
     platform.WhenHistoryNoteChanges([this](const Text& note) {
         HistoryNote->setText(ToQString(note));
@@ -143,31 +108,22 @@ void TForm1::ConnectMenu()
     connect(N8, &QAction::triggered, this, &TForm1::N8Click);
     connect(N4, &QAction::triggered, this, &TForm1::N4Click);
     connect(StatisticsCommand, &QAction::triggered, this, &TForm1::ShowStatistics);
-    connect(SpeedTestCommand, &QAction::triggered, this, &TForm1::StartSpeedTest);
-    connect(DailyGoalCommand, &QAction::triggered, this, &TForm1::ChooseDailyGoal);
     connect(N11, &QAction::triggered, this, &TForm1::N11Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
     // The session reads every tick as it changes; a new material starts a training.
-    for (QAction* option : {N6, N9, N12, RussianLayoutOption, WeakLettersOption, YoOption, CapitalsOption,
-                            DigitsOption, MarksOption, OtherHandShiftOption, WordsOption, YoAsYeOption})
-        connect(option, &QAction::toggled, this, &TForm1::OptionsChanged);
-}
-
-void TForm1::OptionsChanged()
-{
-    try {
-        Perform(session->ChangeOptions(TickedOptions()));
-    } catch (const AppError&) {
-        // Words.txt could not be read: "Слова" does not stay ticked.
-        const QSignalBlocker blocker(WordsOption);
-        WordsOption->setChecked(false);
-        throw;
-    }
+    WhenTicksChange(this, [this](const SessionOptions& options) { Perform(session->ChangeOptions(options)); });
 }
 
 void TForm1::PlaceControls()
 {
     PlaceCounters(client->size());
+    PlaceNotes();
+}
+
+// The notes showing keep clear of the line, the big letter or the end
+// picture, and of the captions.
+void TForm1::PlaceNotes()
+{
     if (Hints && Hints->isVisible())
         ShowHints();
     if (HistoryNote && HistoryNote->isVisible())
@@ -221,35 +177,14 @@ void TForm1::Perform(const Steps& steps)
             TestClock->stop();
             platform.OpenTestResult(this, session->TestResult());
             break;
-        case Kind::ShowGoal:
-            // The message of the goal reached stays its while.
-            goalBehind = Text(step.text);
-            if (!goalMessageShown->isActive()) {
-                ShowGoal(goalBehind);
-                PlaceControls();
-            }
-            break;
-        case Kind::GoalReached:
-            ShowGoal(step.text, true);
-            PlaceControls();
-            goalMessageShown->start(GoalMessageMs);
-            break;
+        case Kind::ShowGoal: dailyGoal->ShowProgress(step.text); break;
+        case Kind::GoalReached: dailyGoal->ShowReached(step.text); break;
         case Kind::ShowMessage: ShowInformation(this, Text(step.text)); break;
         }
     }
     if (std::exchange(typedCountStale, false))
         Label5->repaint();
-    ScheduleTestClock();
-}
-
-void TForm1::ScheduleTestClock()
-{
-    if (!session->TestRuns()) {
-        TestClock->stop();
-        return;
-    }
-    if (const std::optional<std::int64_t> ms = session->MsToTestClock())
-        TestClock->start(static_cast<int>(*ms));
+    speedTest->ScheduleClock();
 }
 
 // Only what differs from the last repaint is painted: a key changes a cell
@@ -269,10 +204,7 @@ void TForm1::Repaint()
     if (std::exchange(typedCountStale, false))
         Label5->repaint();
     // The line, the big letter or the end picture may have moved out of its way.
-    if (Hints->isVisible())
-        ShowHints();
-    if (HistoryNote->isVisible())
-        PlaceHistoryNote();
+    PlaceNotes();
 }
 
 void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
@@ -284,37 +216,13 @@ void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
     CGauge1->SetProgress(lineView->Training().errorCount);
 }
 
-// Just above the captions at the left, where the hints leave room; left of
-// a big letter or of the end picture that reaches down there.
 void TForm1::PlaceHistoryNote()
 {
-    const int bottom = Label1->y() - 3;
-    QRect place(QPoint(8, 0), QSize(client->width() - 16, 0));
-    const QRect drawn = lineView->DrawnArea();
-    HistoryNote->setWordWrap(true);
-    for (int pass = 0; pass < 2; ++pass) {
-        const int height = HistoryNote->heightForWidth(place.width());
-        place = QRect(QPoint(8, bottom - height), QSize(place.width(), height));
-        if (!place.intersects(drawn) || drawn.left() - 16 < 80)
-            break;
-        place.setWidth(drawn.left() - 16);
-    }
-    HistoryNote->setGeometry(place);
+    HistoryNote->setGeometry(HistoryNotePlace(client->width(), Label1->y(), lineView->DrawnArea(),
+                                              [this](int width) { return HistoryNote->heightForWidth(width); }));
 }
 
-// The hint stands where nothing of the training is drawn: below the line
-// (the band above it is kept free) down to the captions, or left of a big
-// letter or of the end picture.
-void TForm1::ShowHints()
-{
-    const QRect drawn = lineView->DrawnArea();
-    const int bottom = Label1->y() - 3;
-    const int top = std::max(drawn.isNull() ? 0 : drawn.bottom() + 4, 40);
-    std::vector<QRect> areas{QRect(QPoint(8, top), QPoint(client->width() - 9, bottom))};
-    if (!drawn.isNull())
-        areas.push_back(QRect(QPoint(8, 40), QPoint(drawn.left() - 9, bottom)));
-    Hints->Show(hintsShown, areas);
-}
+void TForm1::ShowHints() { Hints->Show(hintsShown, HintAreas(client->width(), Label1->y(), lineView->DrawnArea())); }
 
 void TForm1::AskUserName()
 {
@@ -358,14 +266,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     }
     event->accept();
     shiftKeys.CharacterKey(press.shift);
-    KeyEvent::Shift shift = KeyEvent::Shift::None;
-    if (press.shift) {
-        // Both, or a Shift pressed while another window had the keys: no side to judge.
-        const ShiftsDown down = shiftKeys.Down();
-        shift = down.left == down.right ? KeyEvent::Shift::Both
-                                        : (down.left ? KeyEvent::Shift::Left : KeyEvent::Shift::Right);
-    }
-    Perform(session->Key({*key, shift}));
+    Perform(session->Key({*key, ShiftOfKey(press.shift, shiftKeys.Down())}));
 }
 
 void TForm1::keyReleaseEvent(QKeyEvent* event)
@@ -390,10 +291,8 @@ void TForm1::N3Click() { Perform(session->Start()); }
 
 void TForm1::N5Click()
 {
-    Form2->TrackBar1->setValue(levelShown);
-    if (Form2->ShowModal() != QDialog::Accepted)
-        return;
-    Perform(session->ChooseLevel(Form2->TrackBar1->value()));
+    if (const std::optional<std::int32_t> level = Form2->ChooseLevel(levelShown))
+        Perform(session->ChooseLevel(*level));
 }
 
 void TForm1::N7Click() { AskUserName(); }
@@ -412,51 +311,3 @@ void TForm1::ShowStatistics()
 void TForm1::N11Click() { ShowAboutBox(this); }
 
 void TForm1::N2Click() { close(); }
-
-void TForm1::StartSpeedTest()
-{
-    // The texts with a passage not typed yet.
-    std::vector<TestTextChoice> texts;
-    for (const history::StoredText& stored : Texts->Listed())
-        if (stored.position < stored.length)
-            texts.push_back({stored.id, TextMenuCaption(stored.title, static_cast<std::size_t>(stored.position),
-                                                        static_cast<std::size_t>(stored.length))});
-    TSpeedTestDialog dialog(texts, lastTestChoice, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    lastTestChoice = dialog.Choice();
-    TestSetup setup;
-    setup.minutes = lastTestChoice.minutes;
-    setup.material = lastTestChoice.material;
-    setup.textId = lastTestChoice.textId;
-    std::unique_ptr<LineSource> material;
-    if (setup.material == speed_test::Material::Text) {
-        const auto& listed = Texts->Listed();
-        const auto stored = std::find_if(listed.begin(), listed.end(),
-                                         [&](const history::StoredText& text) { return text.id == setup.textId; });
-        if (stored == listed.end())
-            return;
-        auto kept = OpenKeptText(stored->sha256);
-        if (const Text* problem = std::get_if<Text>(&kept))
-            throw AppError(*problem);
-        auto passage = std::make_unique<TextLineSource>(std::get<std::shared_ptr<const Text>>(kept),
-                                                        static_cast<std::size_t>(stored->position));
-        passage->TypeYoAsYe(YoAsYeOption->isChecked());
-        setup.materialTitle = stored->title;
-        material = std::move(passage);
-    } else {
-        // Real words of the letters learnt, mixed evenly.
-        MaterialOptions words;
-        words.words = true;
-        material = session->MakeSource(words);
-    }
-    Perform(session->StartTest(setup, std::move(material)));
-}
-
-void TForm1::ChooseDailyGoal()
-{
-    TDailyGoalDialog dialog(session->DailyGoal(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    Perform(session->SetDailyGoal(dialog.Minutes()));
-}

@@ -6,7 +6,6 @@
 #include "core/session/training_session.h"
 #include "core/whole_keyboard/shift_side.h"
 #include "ui/main/counters_panel.h"
-#include "ui/speed_test/speed_test_dialog.h"
 #include "ui/main/main_menu.h"
 #include "ui/main/practice_line_view.h"
 #include "ui/main/trainer_platform.h"
@@ -15,8 +14,10 @@
 #include <chrono>
 #include <memory>
 
+class DailyGoalControl;
 class HintBox;
 class QTimer;
+class SpeedTestControl;
 class TextShelf;
 
 class TForm1 : public QMainWindow, public MainMenu, public CountersPanel {
@@ -58,7 +59,7 @@ public:
     Text UserName;
 
     QTimer* Timer1 = nullptr;  // the one-second tick of the speed and score
-    QTimer* TestClock = nullptr;  // a speed test's next change of the time left
+    QTimer* TestClock = nullptr;  // a speed test's next change of the time left (SpeedTestControl's)
     HintBox* Hints = nullptr;  // why keys go wrong, below the line
     TextShelf* Texts = nullptr;  // "Тексты"
     // Trainings waiting to be written into History.db, and why; hidden while none wait.
@@ -77,10 +78,6 @@ public slots:
     void N2Click();
     void ShowStatistics();  // "Статистика"
     void Timer1Timer();     // each tick of Timer1
-    // "Проверка скорости…": the dialog, then the test in place of the training.
-    void StartSpeedTest();
-    // "Цель на день…".
-    void ChooseDailyGoal();
 
 protected:
     // The first showing asks for the name and starts the first training.
@@ -92,13 +89,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    class Client;
-
     void ConnectMenu();
-    // The test's clock set to fire when the time left next changes.
-    void ScheduleTestClock();
-    void OptionsChanged();
     void PlaceControls();
+    void PlaceNotes();
     void Repaint();
     void ShowHints();
     void PlaceHistoryNote();
@@ -108,16 +101,15 @@ private:
     std::unique_ptr<TrainerPlatform> ownPlatform;
     TrainerPlatform& platform;
     std::unique_ptr<TrainingSession> session;
-    QWidget* client = nullptr;  // a Client
+    QWidget* client = nullptr;  // a ClientPane
     std::unique_ptr<PracticeLineView> lineView;
     HintsShown hintsShown;
     std::int32_t levelShown = 1;  // the level of the line on the screen, for the level dialog
     ShiftKeys shiftKeys;  // which Shift is down, from the Shift keys' own events
     bool typedCountStale = false;  // the count is marked for painting but not yet on the screen
     bool shownBefore = false;
-    TestChoice lastTestChoice;  // shown again in the test's dialog
-    QTimer* goalMessageShown = nullptr;  // how long the goal reached is said
-    Text goalBehind;  // the progress to show again after it
+    SpeedTestControl* speedTest = nullptr;  // "Проверка скорости…"
+    DailyGoalControl* dailyGoal = nullptr;  // "Цель на день…" and the progress
 };
 
 extern TForm1* Form1;

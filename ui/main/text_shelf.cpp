@@ -1,6 +1,7 @@
 #include "ui/main/text_shelf.h"
 
 #include "core/history/training_log.h"
+#include "core/text/app_error.h"
 #include "core/texts/text_file.h"
 #include "core/texts/text_line_source.h"
 #include "ui/main/main_menu.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
@@ -166,6 +168,20 @@ void TextShelf::OpenStored(const history::StoredText& stored)
         return;
     }
     Remember(std::get<std::shared_ptr<const Text>>(kept), stored.sha256, stored.title, {});
+}
+
+std::optional<TextShelf::Passage> TextShelf::OpenPassage(std::int64_t id) const
+{
+    const auto stored =
+        std::find_if(listed.begin(), listed.end(), [id](const history::StoredText& text) { return text.id == id; });
+    if (stored == listed.end())
+        return std::nullopt;
+    auto kept = OpenKeptText(stored->sha256);
+    if (const Text* problem = std::get_if<Text>(&kept))
+        throw AppError(*problem);
+    return Passage{std::make_unique<TextLineSource>(std::get<std::shared_ptr<const Text>>(kept),
+                                                    static_cast<std::size_t>(stored->position)),
+                   stored->title};
 }
 
 // History.db says where the user is in the text (nowhere yet for a new one);

@@ -8,11 +8,14 @@
 
 #include "core/history/texts.h"
 #include "core/session/training_session.h"
+#include "core/texts/text_line_source.h"
 #include "core/texts/text_preparation.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,6 +55,15 @@ public:
     void Refresh();
     // The texts the menu lists, as History.db last told them.
     const std::vector<history::StoredText>& Listed() const { return listed; }
+
+    // The lines of a listed text from where the user is, with its title.
+    struct Passage {
+        std::unique_ptr<TextLineSource> lines;
+        Text title;
+    };
+    // Nothing when the menu no longer lists text `id`; AppError when its
+    // copy is gone or changed.
+    std::optional<Passage> OpenPassage(std::int64_t id) const;
 
 private:
     void ChooseFile();

@@ -155,3 +155,11 @@ void TForm2::setVisible(bool visible)
     if (visible && lastFocus)
         lastFocus->setFocus();
 }
+
+std::optional<std::int32_t> TForm2::ChooseLevel(std::int32_t shown)
+{
+    TrackBar1->setValue(shown);
+    if (ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return TrackBar1->value();
+}

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <cstdint>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -15,6 +17,8 @@ public:
 
     // QDialog::Accepted for OK, QDialog::Rejected otherwise.
     int ShowModal() { return exec(); }
+    // Opened at `shown`: the level chosen, nothing when cancelled.
+    std::optional<std::int32_t> ChooseLevel(std::int32_t shown);
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

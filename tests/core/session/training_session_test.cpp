@@ -519,4 +519,30 @@ TEST_F(SessionTest, TheSameHandsShiftIsAWrongKeyOnlyWithTheOptionAndTheNoteSaysS
     EXPECT_TRUE(optionOff.starts_with("Sound MsgType, Count 3, Line А[а]")) << optionOff;
 }
 
+struct ShiftCase {
+    const char* name;
+    bool shiftHeld;
+    ShiftsDown down;
+    KeyEvent::Shift judged;
+};
+
+class ShiftOfKeyTest : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(ShiftOfKeyTest, NamesASideOnlyWhenOneShiftAloneIsKnownDown)
+{
+    EXPECT_EQ(ShiftOfKey(GetParam().shiftHeld, GetParam().down), GetParam().judged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, ShiftOfKeyTest,
+    ::testing::Values(ShiftCase{"NoShiftHeld", false, {}, KeyEvent::Shift::None},
+                      // A Shift key's release missed: without Shift held the key is plain.
+                      ShiftCase{"NoShiftHeldThoughOneSeemsDown", false, {true, false}, KeyEvent::Shift::None},
+                      ShiftCase{"LeftAlone", true, {true, false}, KeyEvent::Shift::Left},
+                      ShiftCase{"RightAlone", true, {false, true}, KeyEvent::Shift::Right},
+                      ShiftCase{"BothDown", true, {true, true}, KeyEvent::Shift::Both},
+                      // Pressed while another window had the keys.
+                      ShiftCase{"HeldButNeitherSeenDown", true, {}, KeyEvent::Shift::Both}),
+    [](const ::testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
