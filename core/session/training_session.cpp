@@ -343,6 +343,7 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
             if (!trainingDay)
                 trainingDay = practice_days::LocalDay(now.wall);
             if (test) {
+                testLineBegun = true;
                 if (!test->Started())
                     testStartedAt = history::LocalIsoTime(now.wall);
                 test->Judged(effect, TestMs(now));
@@ -369,6 +370,11 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
             // A line of a text typed to its end: the place to go on from.
             if (text && textId && !test)
                 platform.KeepTextPosition(*textId, static_cast<std::int64_t>(text->Position()));
+            if (test && testPassage) {
+                testLineBegun = false;
+                if (testSetup.textId)
+                    platform.KeepTextPosition(*testSetup.textId, static_cast<std::int64_t>(testPassage->Position()));
+            }
             // The level may have risen, and weights may have come.
             if (BandCaption() == band)
                 continue;
@@ -383,7 +389,8 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
         steps.push_back(step);
     }
     if (textEnded) {
-        message = cp1251::FromUtf8("Текст «") + textTitle + cp1251::FromUtf8("» напечатан до конца.");
+        const Text& title = test ? testSetup.materialTitle : textTitle;
+        message = cp1251::FromUtf8("Текст «") + title + cp1251::FromUtf8("» напечатан до конца.");
         steps.push_back({.kind = Step::Kind::ShowMessage, .text = message});
     }
 }
@@ -458,6 +465,18 @@ std::int64_t TrainingSession::TestMs(const history::Moment& now) const
 
 Steps TrainingSession::StartTest(const TestSetup& setup, std::unique_ptr<LineSource> material)
 {
+    return BeginTest(setup, std::move(material), nullptr);
+}
+
+Steps TrainingSession::StartTest(const TestSetup& setup, std::unique_ptr<TextLineSource> passage)
+{
+    TextLineSource* kept = passage.get();
+    return BeginTest(setup, std::move(passage), kept);
+}
+
+Steps TrainingSession::BeginTest(const TestSetup& setup, std::unique_ptr<LineSource> material,
+                                 TextLineSource* passage)
+{
     // Made first: a length that is no test's throws before anything changed.
     auto run = std::make_unique<speed_test::SpeedTestRun>(setup.minutes, setup.material);
     Steps steps;
@@ -470,6 +489,8 @@ Steps TrainingSession::StartTest(const TestSetup& setup, std::unique_ptr<LineSou
     trainer.UseSource(*source);
     test = std::move(run);
     testSetup = setup;
+    testPassage = passage;
+    testLineBegun = false;
     testStartedAt.clear();
     // Asked now: the tests before this one, ready long before it ends.
     testsAwaited = platform.ReadTests(user);
@@ -488,7 +509,11 @@ void TrainingSession::CancelTest(Steps& steps)
                                                                         : history::TrainingMode::Text;
         kind.testSeconds.reset();
         keepTestAs = kind;
+        // Kept already at each line typed through, as a training keeps it.
+        if (testPassage)
+            TestLeftTextAt(testPassage->Position());
     }
+    testPassage = nullptr;
     source = std::move(sourceBeforeTest);
     trainer.UseSource(*source);
     test.reset();
@@ -516,6 +541,14 @@ Steps TrainingSession::FinishTest(const history::Moment& now)
     testReport.materialTitle = testSetup.materialTitle;
     testReport.score = score;
     testReport.series = test->Series();
+    if (testPassage) {
+        // The lines typed through are kept already; a line begun is seen.
+        const std::size_t after = testLineBegun ? testPassage->PositionAfterLine() : testPassage->Position();
+        if (testLineBegun && testSetup.textId)
+            platform.KeepTextPosition(*testSetup.textId, static_cast<std::int64_t>(after));
+        TestLeftTextAt(after);
+        testPassage = nullptr;
+    }
     // Never waited for: a history still locked after the whole test leaves
     // the earlier tests unknown.
     if (testsAwaited.valid() && testsAwaited.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
@@ -537,6 +570,14 @@ Steps TrainingSession::FinishTest(const history::Moment& now)
     for (const Step& step : StartTraining(EndReason::NewTraining))
         steps.push_back(step);
     return steps;
+}
+
+void TrainingSession::TestLeftTextAt(std::size_t position)
+{
+    // The training before the test was on the same text: it goes on past
+    // the passage instead of typing it again and taking the place back.
+    if (text && textId && textId == testSetup.textId)
+        text->GoOnFrom(position);
 }
 
 Steps TrainingSession::TestClock()

@@ -170,6 +170,13 @@ public:
     // the material chosen before starts. Escape, or a command that starts a
     // training, ends it without a result (kept as a training of its material).
     Steps StartTest(const TestSetup& setup, std::unique_ptr<LineSource> material);
+    // A test on a passage of one of the learner's texts (setup.textId), from
+    // the place the text was left at. The place moves on with the lines typed
+    // through, and when the time is up past the line begun then, so that
+    // nothing the test showed is offered again; a test ended without a
+    // result keeps the place as a training does, at the lines typed through.
+    // A training on the same text goes on from there.
+    Steps StartTest(const TestSetup& setup, std::unique_ptr<TextLineSource> passage);
     // A source of `material` drawn from what this session's sources draw from.
     // Throws AppError when Words.txt, needed and not read yet, cannot be read.
     std::unique_ptr<LineSource> MakeSource(const MaterialOptions& material);
@@ -207,6 +214,9 @@ private:
     // material, and the lines come from the material chosen before.
     void CancelTest(Steps& steps);
     Steps FinishTest(const history::Moment& now);
+    Steps BeginTest(const TestSetup& setup, std::unique_ptr<LineSource> material, TextLineSource* passage);
+    // The place a test left its text at: kept, and taken by a training on it.
+    void TestLeftTextAt(std::size_t position);
     std::int64_t TestMs(const history::Moment& now) const;
     // The goal's progress and chime, when they changed.
     void GoalSteps(Steps& steps, bool always);
@@ -256,6 +266,10 @@ private:
     std::string testStartedAt;
     std::future<std::vector<speed_test::StoredTest>> testsAwaited;
     Text timeLeft;  // as last shown
+    // The test's passage of a learner's text, and whether a key was judged on
+    // the line on the screen.
+    TextLineSource* testPassage = nullptr;
+    bool testLineBegun = false;
     speed_test::TestReport testReport;
 
     // The daily goal: the training in progress began on this day (nothing

@@ -58,12 +58,7 @@ bool IsChapterHeading(std::string_view paragraph)
 TextLineSource::TextLineSource(std::shared_ptr<const Text> preparedText, std::size_t position)
     : text(std::move(preparedText)), lines(BreakIntoLines(*text, PracticeLineLength))
 {
-    // The line that holds the position: the last one starting at or before it.
-    const auto after = std::upper_bound(lines.begin(), lines.end(), position,
-                                        [](std::size_t at, const TextLine& line) { return at < line.offset; });
-    next = after == lines.begin() ? 0 : static_cast<std::size_t>(after - lines.begin()) - 1;
-    if (position >= text->size())
-        next = lines.size();
+    GoOnFrom(position);
     std::size_t paragraph = 0;
     while (paragraph < text->size()) {
         std::size_t end = text->find('\n', paragraph);
@@ -99,6 +94,21 @@ void TextLineSource::LineTyped()
 }
 
 std::size_t TextLineSource::Position() const { return Done() ? text->size() : lines[next].offset; }
+
+std::size_t TextLineSource::PositionAfterLine() const
+{
+    return next + 1 < lines.size() ? lines[next + 1].offset : text->size();
+}
+
+void TextLineSource::GoOnFrom(std::size_t position)
+{
+    // The line that holds the position: the last one starting at or before it.
+    const auto after = std::upper_bound(lines.begin(), lines.end(), position,
+                                        [](std::size_t at, const TextLine& line) { return at < line.offset; });
+    next = after == lines.begin() ? 0 : static_cast<std::size_t>(after - lines.begin()) - 1;
+    if (position >= text->size())
+        next = lines.size();
+}
 
 Text TextLineSource::Caption() const
 {

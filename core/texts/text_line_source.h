@@ -25,6 +25,11 @@ public:
     // The first character not yet typed right (the text's length at its end):
     // where to go on next time.
     std::size_t Position() const;
+    // Where to go on when the line on the screen counts as typed, begun or
+    // not: the next line's start (the text's length past its last line).
+    std::size_t PositionAfterLine() const;
+    // The lines start again with the one that holds `position`, as when made.
+    void GoOnFrom(std::size_t position);
     std::size_t Length() const { return text->size(); }
     bool Done() const { return next >= lines.size(); }
 

@@ -16,9 +16,13 @@ source "$HERE/x_session.sh"
 if [ "$(id -u)" -eq 0 ]; then
     mkdir -p "$X_TMP/bin"
     cp "$APP" "$X_TMP/bin/stukotei"
-    # The statistics window is a module looked for beside the executable.
-    cp "$(dirname "$APP")/stukotei-statistics.so" "$X_TMP/bin/"
-    chmod 755 "$X_TMP/bin" "$X_TMP/bin/stukotei" "$X_TMP/bin/stukotei-statistics.so"
+    # The statistics and the speed test's result are modules looked for
+    # beside the executable.
+    for module in stukotei-statistics.so stukotei-test-result.so; do
+        cp "$(dirname "$APP")/$module" "$X_TMP/bin/"
+        chmod 755 "$X_TMP/bin/$module"
+    done
+    chmod 755 "$X_TMP/bin" "$X_TMP/bin/stukotei"
     APP="$X_TMP/bin/stukotei"
 fi
 # A trainer left running by a failed step goes before its X server does.
@@ -134,6 +138,32 @@ option_toggle() {
     xdotool key Return
     wait_for 20 eval '[ "$(windows_of '"$pid"' | wc -l)" -eq '"$before"' ]' || return 1
     wait_focus "$window"
+}
+
+# type_path <delay ms> <path>: a path is Latin, typed on the US layout.
+type_path() {
+    setxkbmap us
+    type_text "$1" "$2"
+    setxkbmap ru
+}
+# open_text <file>: "Тексты" → "Открыть текст…", the path typed into the file
+# dialog of the trainer $PID.
+open_text() {
+    local file=$1 chooser
+    menu_open 6
+    sleep 0.3
+    xdotool key Return
+    chooser=$(wait_window "$PID" "Открыть текст") && wait_focus "$chooser" || return 1
+    type_path 20 "$file"
+    xdotool key Return
+}
+# accept_message: the information box (what was changed and left out) taken
+# with Enter, back to the main window $MAIN.
+accept_message() {
+    local box
+    box=$(wait_window "$PID" "$ERROR_TITLE") && wait_focus "$box" || return 1
+    xdotool key Return
+    wait_focus "$MAIN"
 }
 
 # records_table <file>: the 40 lines of a records file, one per output line.

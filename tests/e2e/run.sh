@@ -26,7 +26,7 @@ fi
 echo "# Clock fixed at seed $SEED"
 # section <name>: the section's file, unless E2E_SECTIONS leaves it out.
 wanted() { [ -z "${E2E_SECTIONS:-}" ] || [[ " $E2E_SECTIONS " == *" $1 "* ]]; }
-for section in training start_failures awkward_files any_layout texts whole_keyboard; do
+for section in training start_failures awkward_files any_layout texts speed_test whole_keyboard; do
     wanted "$section" && source "$HERE/$section.sh"
 done
 if wanted desktop_checks; then

@@ -25,26 +25,6 @@ texts_start() {
     MAIN=$(wait_window "$PID" "$MAIN_TITLE")
     wait_focus "$MAIN"
 }
-# open_text <file>: "Тексты" → "Открыть текст…", the path typed into the file dialog.
-open_text() {
-    local file=$1 chooser
-    menu_open 6
-    sleep 0.3
-    xdotool key Return
-    chooser=$(wait_window "$PID" "Открыть текст") && wait_focus "$chooser" || return 1
-    # A path is Latin: typed on the US layout.
-    setxkbmap us
-    type_text 20 "$file"
-    setxkbmap ru
-    xdotool key Return
-}
-# accept_message: the information box (what was changed and left out) taken with Enter.
-accept_message() {
-    local box
-    box=$(wait_window "$PID" "$ERROR_TITLE") && wait_focus "$box" || return 1
-    xdotool key Return
-    wait_focus "$MAIN"
-}
 # type_lines <file> <first> <count>: those lines of the book typed through.
 type_lines() {
     local line

@@ -144,6 +144,8 @@ type_text() {
 
 # window_geometry <window>: "x y width height" of its client area on the screen.
 window_geometry() {
+    # Without an id xwininfo would wait for a click.
+    [ -n "$1" ] || return 1
     xwininfo -id "$1" | awk '
         /Absolute upper-left X/ { x = $NF }
         /Absolute upper-left Y/ { y = $NF }

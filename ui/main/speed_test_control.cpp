@@ -24,8 +24,11 @@ void SpeedTestControl::ScheduleClock()
         clock->stop();
         return;
     }
+    // Never pushed later by the steps of another event (the one-second tick
+    // among them): it fires when the time left changes, whatever else comes.
     if (const std::optional<std::int64_t> ms = session.MsToTestClock())
-        clock->start(static_cast<int>(*ms));
+        if (!clock->isActive() || clock->remainingTime() > *ms)
+            clock->start(static_cast<int>(*ms));
 }
 
 void SpeedTestControl::Choose()
@@ -44,19 +47,17 @@ void SpeedTestControl::Choose()
     setup.minutes = lastChoice.minutes;
     setup.material = lastChoice.material;
     setup.textId = lastChoice.textId;
-    std::unique_ptr<LineSource> material;
     if (setup.material == speed_test::Material::Text) {
         std::optional<TextShelf::Passage> passage = setup.textId ? texts.OpenPassage(*setup.textId) : std::nullopt;
         if (!passage)
             return;
         passage->lines->TypeYoAsYe(menu.YoAsYeOption->isChecked());
         setup.materialTitle = passage->title;
-        material = std::move(passage->lines);
-    } else {
-        // Real words of the letters learnt, mixed evenly.
-        MaterialOptions words;
-        words.words = true;
-        material = session.MakeSource(words);
+        perform(session.StartTest(setup, std::move(passage->lines)));
+        return;
     }
-    perform(session.StartTest(setup, std::move(material)));
+    // Real words of the letters learnt, mixed evenly.
+    MaterialOptions words;
+    words.words = true;
+    perform(session.StartTest(setup, session.MakeSource(words)));
 }

@@ -12,6 +12,7 @@
 #include "platform/sound/sound.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <QMetaObject>
 #include <mutex>
 #include <thread>
@@ -23,7 +24,8 @@ struct DesktopPlatform::Listener {
 };
 
 DesktopPlatform::DesktopPlatform()
-    : writer(std::make_shared<history::HistoryWriter>()), listener(std::make_shared<Listener>())
+    : writer(std::make_shared<history::HistoryWriter>()), listener(std::make_shared<Listener>()),
+      steadyFollowsWall(qEnvironmentVariable(ClockVariable) == QLatin1String("wall"))
 {
     // The writer tells on its own thread; the window hears on its own.
     writer->OnStateChange([listener = listener](const history::HistoryWriter::State& state) {
@@ -51,7 +53,14 @@ DesktopPlatform::~DesktopPlatform()
     listener->historyNote = nullptr;
 }
 
-history::Moment DesktopPlatform::Now() { return history::Moment::Now(); }
+history::Moment DesktopPlatform::Now()
+{
+    history::Moment now = history::Moment::Now();
+    if (steadyFollowsWall)
+        now.steady = std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(now.wall.time_since_epoch()));
+    return now;
+}
 
 void DesktopPlatform::Pause(std::chrono::milliseconds length) { std::this_thread::sleep_for(length); }
 

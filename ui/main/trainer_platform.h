@@ -42,11 +42,19 @@ public:
     virtual bool FinishHistory(std::chrono::milliseconds limit) { return WaitForHistory(limit); }
 };
 
+// For the end-to-end run: with STUKOTEI_CLOCK=wall in the environment the
+// steady clock the session reads follows the wall clock, which the run holds
+// still with libfaketime and moves on when it says, so that a speed test's
+// minute passes in a step and its figures are known to the millisecond. Qt's
+// timers and every wait keep the real clocks.
+inline constexpr const char* ClockVariable = "STUKOTEI_CLOCK";
+
 class DesktopPlatform : public TrainerPlatform {
 public:
     DesktopPlatform();
     ~DesktopPlatform() override;
 
+    // Both clocks; the steady one follows the wall clock under STUKOTEI_CLOCK=wall.
     history::Moment Now() override;
     void Pause(std::chrono::milliseconds length) override;
     void Play(SoundId sound, bool toEnd) override;
@@ -83,4 +91,5 @@ private:
     // Shared with the readers still running when the window goes.
     std::shared_ptr<history::HistoryWriter> writer;
     std::shared_ptr<Listener> listener;
+    bool steadyFollowsWall = false;
 };

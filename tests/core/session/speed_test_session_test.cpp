@@ -48,6 +48,10 @@ public:
         return answer.get_future();
     }
     void KeepDailyGoal(const Text& user, std::int32_t minutes) override { goalsKept.push_back({user, minutes}); }
+    void KeepTextPosition(std::int64_t textId, std::int64_t position) override
+    {
+        positions.push_back({textId, position});
+    }
 
     std::chrono::milliseconds elapsed{0};
     std::vector<history::TrainingRecord> kept;
@@ -56,6 +60,7 @@ public:
     std::int32_t goalMinutes = 0;
     std::int64_t secondsToday = 0;
     std::vector<std::pair<Text, std::int32_t>> goalsKept;
+    std::vector<std::pair<std::int64_t, std::int64_t>> positions;
 };
 
 // The test's material: the same line again and again.
@@ -293,4 +298,149 @@ TEST_F(DailyGoalSessionTest, AGoalSetIsKeptForTheUserAndShownAtOnce)
     EXPECT_EQ(platform.goalsKept[1].second, 0);
 }
 
+// A test on a passage of a learner's text: where the text goes on after it.
+// The text's lines, each a paragraph: "Первая строка." at 0, "Вторая
+// строка." at 15, "Третья строка." at 30; the text is 44 long.
+constexpr std::int64_t BookId = 7;
+std::shared_ptr<const Text> ThreeLines()
+{
+    return std::make_shared<const Text>(W("Первая строка.\nВторая строка.\nТретья строка."));
+}
+
+enum class TestEnd { TimeUp, Escape, TrainerLeft };
+
+struct PassageCase {
+    const char* name;
+    std::size_t from;    // the text's place when the test starts
+    const char* typed;   // "|" types the rest of the line on the screen through
+    TestEnd end;
+    std::vector<std::int64_t> kept;  // the places kept, in order
+};
+void PrintTo(const PassageCase& row, std::ostream* out) { *out << row.name; }
+
+class TestOnATextTest : public SpeedTestSessionTest, public ::testing::WithParamInterface<PassageCase> {
+protected:
+    std::string StartPassage(std::size_t from)
+    {
+        TestSetup setup;
+        setup.material = speed_test::Material::Text;
+        setup.materialTitle = W("Книга");
+        setup.textId = BookId;
+        return Trace(session.StartTest(setup, std::make_unique<TextLineSource>(ThreeLines(), from)));
+    }
+    // Each key a second after the one before.
+    void Type(const char* utf8)
+    {
+        for (const char c : W(utf8)) {
+            if (c == '|') {
+                const Text line = S().PracticeLine;
+                for (std::size_t i = static_cast<std::size_t>(S().CursorPos - 1); i < line.size(); ++i)
+                    Key(static_cast<unsigned char>(line[i]));
+            } else {
+                Key(static_cast<unsigned char>(c));
+            }
+        }
+    }
+    void Key(unsigned char key)
+    {
+        At(platform.elapsed + 1000ms);
+        session.Key({key});
+    }
+    std::vector<std::int64_t> Kept() const
+    {
+        std::vector<std::int64_t> places;
+        for (const auto& [id, place] : platform.positions) {
+            EXPECT_EQ(id, BookId);
+            places.push_back(place);
+        }
+        return places;
+    }
+};
+
+TEST_P(TestOnATextTest, MovesTheTextsPlacePastWhatTheTestTyped)
+{
+    const PassageCase& row = GetParam();
+    StartPassage(row.from);
+    Type(row.typed);
+    EXPECT_TRUE(session.TestRuns()) << "the keys fit in the minute";
+    switch (row.end) {
+    case TestEnd::TimeUp:
+        At(platform.elapsed + 60'000ms);
+        EXPECT_NE(Trace(session.TestClock()).find("Result"), std::string::npos);
+        break;
+    case TestEnd::Escape: session.Key({KeyEscape}); break;
+    case TestEnd::TrainerLeft: session.Leave(); break;
+    }
+    EXPECT_FALSE(session.TestRuns());
+    EXPECT_EQ(Kept(), row.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passages, TestOnATextTest,
+    ::testing::Values(
+        // The time up: past every line begun, so that nothing the test
+        // showed and the learner typed is offered again.
+        PassageCase{"TimeUpMidwayThroughTheSecondLine", 0, "|Вто", TestEnd::TimeUp, {15, 30}},
+        PassageCase{"TimeUpWithTheNextLineShownButNotBegun", 0, "|", TestEnd::TimeUp, {15}},
+        PassageCase{"TimeUpAfterOnlyAWrongKey", 0, "ж", TestEnd::TimeUp, {15}},
+        PassageCase{"TimeUpOnTheLastLineLeavesTheTextDone", 30, "Тр", TestEnd::TimeUp, {44}},
+        PassageCase{"StartsAtTheLineThatHoldsThePlace", 20, "Вто", TestEnd::TimeUp, {30}},
+        // Without a result the test is kept as a training, and the place
+        // too: at the lines typed through.
+        PassageCase{"EscapeMidwayThroughTheSecondLine", 0, "|Вто", TestEnd::Escape, {15}},
+        PassageCase{"EscapeMidwayThroughTheFirstLine", 0, "Пер", TestEnd::Escape, {}},
+        PassageCase{"EscapeBeforeAnyKey", 15, "", TestEnd::Escape, {}},
+        PassageCase{"TrainerLeftMidwayThroughTheSecondLine", 0, "|Вт", TestEnd::TrainerLeft, {15}}),
+    [](const ::testing::TestParamInfo<PassageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TestOnATextTest, ATrainingOnTheSameTextGoesOnPastThePassage)
+{
+    const struct {
+        const char* how;
+        TestEnd end;
+        const char* nextLine;
+    } rows[] = {
+        {"time up", TestEnd::TimeUp, "Третья строка."},
+        {"Escape", TestEnd::Escape, "Вторая строка."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        platform.positions.clear();
+        session.StartText({ThreeLines(), 0, BookId, W("Книга")});
+        Type("|");
+        ASSERT_EQ(Kept(), std::vector<std::int64_t>{15});
+        StartPassage(15);
+        EXPECT_EQ(cp1251::ToUtf8(S().PracticeLine), "Вторая строка.");
+        Type("Вто");
+        if (row.end == TestEnd::TimeUp) {
+            At(platform.elapsed + 60'000ms);
+            session.TestClock();
+        } else {
+            session.Key({KeyEscape});
+        }
+        EXPECT_EQ(cp1251::ToUtf8(S().PracticeLine), row.nextLine) << "the training on the text, where the test left it";
+        Type("|");
+        EXPECT_GE(Kept().back(), 30) << "the training never takes the place back behind the passage";
+    }
+}
+
+TEST_F(TestOnATextTest, APassageTypedToTheTextsEndNamesTheTestsText)
+{
+    session.StartText({std::make_shared<const Text>(W("Другой текст.")), 0, BookId + 1, W("Другая")});
+    StartPassage(30);
+    const Text line = S().PracticeLine;
+    Steps last;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        At(platform.elapsed + 1000ms);
+        last = session.Key({static_cast<unsigned char>(line[i])});
+    }
+    Text message;
+    for (const Step& step : last)
+        if (step.kind == Step::Kind::ShowMessage)
+            message = Text(step.text);
+    EXPECT_EQ(cp1251::ToUtf8(message), "Текст «Книга» напечатан до конца.");
+    EXPECT_EQ(Kept(), std::vector<std::int64_t>{44});
+}
+
 }  // namespace
+
