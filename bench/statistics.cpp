@@ -5,8 +5,10 @@
 #include "bench/bench.h"
 
 #include "core/history/history_store.h"
+#include "core/history/history_writer.h"
 #include "core/history/key_tallies.h"
 #include "core/history/training_log.h"
+#include "core/session/platform.h"
 #include "core/training/line_generator.h"
 #include "ui/keyboard/keyboard_window.h"
 #include "ui/statistics/module/statistics_entry.h"
@@ -84,7 +86,7 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
         std::printf("statistics: the module did not load: %s\n", qPrintable(module.errorString()));
 
     TForm4 keyboard;
-    std::vector<double> openMs, onScreenMs, switchMs, talliesMs;
+    std::vector<double> openMs, onScreenMs, switchMs, talliesMs, checkedMs;
     bool shown = true;
     for (int run = 0; run < 5; ++run) {
         start = std::chrono::steady_clock::now();
@@ -100,6 +102,11 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
             const QImage drawn = window.grab().toImage();  // the first paint, charts and keyboard included
             shown = shown && window.Message().isEmpty() && !drawn.isNull();
             openMs.push_back(MsSince(start));
+            // Without the trainer's writer the window checks the pages itself, after the statistics.
+            while (window.CheckingPages())
+                QApplication::processEvents(QEventLoop::AllEvents, 1);
+            checkedMs.push_back(MsSince(start));
+            shown = shown && window.Message().isEmpty();
             // From the week to all the time, drawn.
             window.ShowPeriod(TStatisticsWindow::Period::Week);
             window.grab();
@@ -114,6 +121,51 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
         talliesMs.push_back(MsSince(start));
         shown = shown && tallies.size() == 33;
     }
+    // As the trainer opens it: a run's writer on the file, checking it from
+    // the start; right at the start, while it checks, and as the run's first
+    // training ends, being written, the window waiting for it as told to.
+    std::vector<double> atStartMs, atStartCheckedMs;
+    for (int run = 0; run < 3; ++run) {
+        history::HistoryWriter writer(history::HistoryFileName);
+        writer.CheckAhead();
+        StatisticsWrites writes;
+        writes.pages = writer.Pages();
+        start = std::chrono::steady_clock::now();
+        TStatisticsWindow window(keyboard, history::HistoryFileName, user, now, nullptr, writes);
+        window.show();
+        while (window.Reading())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        shown = shown && window.Message().isEmpty() && !window.grab().toImage().isNull();
+        atStartMs.push_back(MsSince(start));
+        while (window.CheckingPages())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        atStartCheckedMs.push_back(MsSince(start));
+        shown = shown && window.Message().isEmpty();
+    }
+    std::vector<double> afterTrainingMs;
+    for (int run = 0; run < 3; ++run) {
+        history::HistoryWriter writer(history::HistoryFileName);
+        writer.CheckAhead();
+        // The training takes a while: the check has answered by its end.
+        shown = shown && writer.Pages()->Wait(std::chrono::seconds(60)).has_value();
+        StatisticsWrites writes;
+        writes.pages = writer.Pages();
+        writes.waitForWrites = [&writer] { writer.Flush(WaitForEndedTrainings); };
+        history::TrainingRecord ended;
+        ended.user = user;
+        ended.startedAt = ended.endedAt = history::LocalIsoTime(history::TimePoint(std::chrono::seconds(now)));
+        ended.seconds = 60;
+        ended.keys.assign(200, {static_cast<unsigned char>(LevelLetters[0]), static_cast<unsigned char>(LevelLetters[0]), 200, true});
+        ended.typed = 200;
+        writer.Submit(ended);
+        start = std::chrono::steady_clock::now();
+        TStatisticsWindow window(keyboard, history::HistoryFileName, user, now, nullptr, writes);
+        window.show();
+        while (window.Reading())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        shown = shown && window.Message().isEmpty() && !window.grab().toImage().isNull();
+        afterTrainingMs.push_back(MsSince(start));
+    }
     std::printf("statistics: History.db of %d trainings and %ld keystrokes (built in %.0f s)\n", trainings,
                 keysPerTraining * trainings, buildSeconds);
     // Qt Charts is linked into this process already: stukotei_module_probe
@@ -121,6 +173,16 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
     std::printf("statistics: the window on the screen, reading, in median %.1f ms of 5; read and first drawn in "
                 "median %.1f ms (the first %.1f ms; target under 300 ms); the module found and resolved in %.1f ms\n",
                 Median(onScreenMs), Median(openMs), openMs.front(), moduleMs);
+    std::printf("statistics: without the trainer's check the window checks the pages itself after the statistics: "
+                "answered %.1f ms after opening the first time (the file checked once a process)\n",
+                checkedMs.front());
+    std::printf("statistics: opened as the trainer starts, its writer checking the file: read and first drawn in "
+                "%.1f, %.1f and %.1f ms in three runs; the check's answer in the window after %.1f, %.1f and %.1f ms\n",
+                atStartMs[0], atStartMs[1], atStartMs[2], atStartCheckedMs[0], atStartCheckedMs[1],
+                atStartCheckedMs[2]);
+    std::printf("statistics: opened as a run's first training ends (the writer's check answered by then, the window "
+                "waiting for the training's write): read and first drawn in %.1f, %.1f and %.1f ms in three runs\n",
+                afterTrainingMs[0], afterTrainingMs[1], afterTrainingMs[2]);
     std::printf("statistics: \"7 дней\" to \"всё время\" (%d trainings, a point a day or week) switched and "
                 "drawn in median %.1f ms of 5 (target under 100 ms)\n",
                 trainings, Median(switchMs));

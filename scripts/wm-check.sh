@@ -8,7 +8,8 @@
 # The normal test run covers metacity and mutter; kwin_x11 (package kwin-x11,
 # some 150 packages and 240 MB on top of the rest) is too big an install for
 # CI, so it is checked here, by hand, like any other window manager of the
-# list. Exits with 1 if a check failed, 2 if a window manager is missing.
+# list (with kwin-style-breeze: without a decoration kwin frames no window).
+# Exits with 1 if a check failed, 2 if a window manager is missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 [ $# -gt 0 ] || { echo "usage: $0 WINDOW_MANAGER... (openbox, metacity, mutter, kwin_x11)" >&2; exit 2; }

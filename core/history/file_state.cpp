@@ -55,27 +55,37 @@ std::int64_t WaitingIn(const std::string& waitingPath)
     }
 }
 
+void CheckPagesOf(const HistoryStore& store, const std::string& path)
+{
+    const std::optional<FileIdentity> before = IdentityOf(path);
+    {
+        std::lock_guard lock(checkedMutex);
+        if (before && checkedGood && checkedGood->first == path && checkedGood->second == *before)
+            return;
+    }
+    store.CheckIntegrity();
+    std::lock_guard lock(checkedMutex);
+    if (before)
+        checkedGood = {path, *before};
+}
+
 }  // namespace
 
-HistoryFileState InspectHistory(const std::string& path)
+void CheckPages(const std::string& path)
+{
+    const HistoryStore store(path, HistoryStore::Access::Read);
+    CheckPagesOf(store, path);
+}
+
+HistoryFileState InspectHistory(const std::string& path, Pages pages)
 {
     using Problem = HistoryError::Problem;
     HistoryFileState state;
     state.waiting = WaitingIn(WaitingPathFor(path));
     try {
         HistoryStore store(path, HistoryStore::Access::Read);
-        const std::optional<FileIdentity> before = IdentityOf(path);
-        bool known = false;
-        {
-            std::lock_guard lock(checkedMutex);
-            known = before && checkedGood && checkedGood->first == path && checkedGood->second == *before;
-        }
-        if (!known) {
-            store.CheckIntegrity();
-            std::lock_guard lock(checkedMutex);
-            if (before)
-                checkedGood = {path, *before};
-        }
+        if (pages == Pages::Check)
+            CheckPagesOf(store, path);
         state.readable = true;
         // The ways a good file still does not take a training.
         if (::access(path.c_str(), W_OK) != 0 || ::access(FolderOf(path).c_str(), W_OK) != 0) {

@@ -22,11 +22,17 @@ struct HistoryFileState {
 };
 
 // Opens the file for reading (an older one is brought up to date first, as
-// for the statistics), checks every page (PRAGMA quick_check: on a 300 MB
-// file about 0.6 s from the page cache and some seconds from the disk, so
-// call it off the window's thread; an unchanged file that was found good is
-// not read again in the same process), and counts the waiting trainings.
-HistoryFileState InspectHistory(const std::string& path = HistoryFileName);
+// for the statistics), checks every page unless told not to (CheckPages),
+// and counts the waiting trainings.
+enum class Pages { Check, Skip };
+HistoryFileState InspectHistory(const std::string& path = HistoryFileName, Pages pages = Pages::Check);
+
+// Checks every page of the file (PRAGMA quick_check: on a 300 MB file about
+// 0.6 s from the page cache and some seconds from the disk, so call it off
+// the window's thread; an unchanged file that was found good is not read
+// again in the same process). Throws the HistoryError that kept it from
+// reading the file, or a Damaged one.
+void CheckPages(const std::string& path = HistoryFileName);
 
 // The reason of a problem, for a sentence about History.db: "файл занят
 // другой программой". Windows-1251.

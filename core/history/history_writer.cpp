@@ -51,6 +51,7 @@ struct HistoryWriter::Task {
     StoreJob job;
     StoreFailure failed;
     bool create = false;
+    bool checkAhead = false;
 };
 
 struct HistoryWriter::Shared {
@@ -78,6 +79,14 @@ struct HistoryWriter::Shared {
             }
             Task task = std::move(queue.front());
             queue.pop_front();
+            if (task.checkAhead) {
+                // Nobody waits for it: it is neither a training nor a call.
+                lock.unlock();
+                CheckPagesAhead();
+                lock.lock();
+                changed.notify_all();
+                continue;
+            }
             writing = true;
             if (task.training)
                 inFlight = *task.training;
@@ -290,15 +299,68 @@ struct HistoryWriter::Shared {
         }
     }
 
-    void OpenStore()
+    // `wait`: how long the opening waits for another program's lock.
+    void OpenStore(std::optional<std::chrono::milliseconds> wait = std::nullopt)
     {
         // Opened again after a failure: the file may have been mended
         // meanwhile. A file is checked before the first write into it.
         if (store)
             return;
-        auto opened = std::make_unique<HistoryStore>(path, HistoryStore::Access::Write, lockWait);
-        opened->CheckIntegrity();
+        std::unique_ptr<HistoryStore> opened;
+        try {
+            opened = std::make_unique<HistoryStore>(path, HistoryStore::Access::Write, wait.value_or(lockWait));
+            {
+                std::lock_guard lock(mutex);
+                checking = opened->Handle();
+            }
+            opened->CheckIntegrity();
+        } catch (const HistoryError& error) {
+            Checked(error);
+            throw;
+        }
+        Checked(std::nullopt);
+        sqlite3_busy_timeout(opened->Handle(), static_cast<int>(lockWait.count()));
         store = std::move(opened);
+    }
+
+    void Checked(std::optional<HistoryError> problem)
+    {
+        {
+            std::lock_guard lock(mutex);
+            checking = nullptr;
+        }
+        pages->Give({std::move(problem)});
+    }
+
+    // The check of a file that is there, as the first write would make it;
+    // a file that is not there yet is made by that write, new. Behind
+    // another program's lock it gives up at once, leaving the check to that
+    // write, so that leaving the program never waits for it.
+    void CheckPagesAhead()
+    {
+        if (store)
+            return;
+        if (!Exists(path)) {
+            pages->Give({});
+            return;
+        }
+        try {
+            OpenStore(CheckAheadLockWait);
+        } catch (const HistoryError&) {
+            // Told in Pages; a training is told of it when it is written.
+        }
+    }
+    static constexpr std::chrono::milliseconds CheckAheadLockWait{200};
+
+    // Leaving the program. `idle`: no training waits for a check going on,
+    // which is then cut short.
+    void Stop(bool idle)
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        if (idle && checking)
+            sqlite3_interrupt(checking);
+        changed.notify_all();
     }
 
     std::int64_t WaitingCount() const
@@ -347,6 +409,8 @@ struct HistoryWriter::Shared {
     const std::string waitingPath;
     const std::chrono::milliseconds lockWait;
     std::unique_ptr<HistoryStore> store;  // the thread's alone
+    const std::shared_ptr<PageCheck> pages = std::make_shared<PageCheck>();
+    sqlite3* checking = nullptr;  // being checked, guarded by the mutex
     std::string waitingFileMessage;       // the thread's alone
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -373,11 +437,9 @@ HistoryWriter::HistoryWriter(std::string path, std::chrono::milliseconds lockWai
 HistoryWriter::~HistoryWriter()
 {
     const bool idle = Finish(ExitWait);
-    {
-        std::lock_guard lock(shared->mutex);
-        shared->stopping = true;
-        shared->changed.notify_all();
-    }
+    // Idle, the thread may still be checking the file ahead: for nobody now.
+    shared->Stop(idle);
+    shared->pages->Close();
     if (!thread.joinable())
         return;
     // A write stuck behind another trainer's lock is left to finish or to
@@ -438,6 +500,15 @@ void HistoryWriter::Queue(Task task)
         thread = std::thread([state = shared] { state->Run(); });
     shared->changed.notify_all();
 }
+
+void HistoryWriter::CheckAhead()
+{
+    Task task;
+    task.checkAhead = true;
+    Queue(std::move(task));
+}
+
+std::shared_ptr<const PageCheck> HistoryWriter::Pages() const { return shared->pages; }
 
 void HistoryWriter::Submit(TrainingRecord training)
 {

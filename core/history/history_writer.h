@@ -1,7 +1,7 @@
 // Writes finished trainings into History.db on a thread of its own, so that
 // neither a key nor the end of a training waits for the disk or for another
-// trainer's lock. The file is first opened by the first training written,
-// long after start-up.
+// trainer's lock. The file is first opened to be checked once the trainer's
+// first window is up (CheckAhead), else by the first training written.
 //
 // The texts' and settings' store calls go through the same thread, in the
 // order they were made, so a read sees every write asked for before it.
@@ -14,10 +14,12 @@
 // beside it where that can be written, else in memory. It is written at the
 // next training's end, at the next start, and every little while the lock
 // or the disk may have changed, and the state says how many wait and why.
-// The file's integrity is checked once before the run's first write.
+// The file's integrity is checked once before the run's first write, or
+// ahead of it (CheckAhead), and the answer is kept for readers (Pages).
 #pragma once
 
 #include "core/history/history_store.h"
+#include "core/history/page_check.h"
 #include "core/history/texts.h"
 
 #include <chrono>
@@ -79,6 +81,16 @@ public:
     // Called on the writer's thread, with the writer's lock held (so it must
     // not call the writer), whenever the state changes.
     void OnStateChange(std::function<void(const State&)> listener);
+
+    // Checks every page of History.db now, on the writer's thread, rather
+    // than in front of the run's first write; the trainer asks for it once
+    // its first window is on the screen. Where there is no file yet nothing
+    // is made. Neither Flush nor leaving the program waits for the check:
+    // the trainer leaving cuts it short.
+    void CheckAhead();
+    // What the check found, as soon as it has; kept by any thread as long as
+    // it likes.
+    std::shared_ptr<const PageCheck> Pages() const;
 
     // Runs `job` on the writer's thread after everything submitted before
     // it, with History.db open for writing. Without `create`, a missing file

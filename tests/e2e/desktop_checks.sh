@@ -34,6 +34,9 @@ frame_on_screen() {
     ((x - l >= 0 && y - t >= 0 && x + w + r <= sw && y + h + b <= sh)) ||
         { echo "       frame $((x - l)),$((y - t)) to $((x + w + r)),$((y + h + b)) on ${sw}x$sh"; return 1; }
 }
+# title_frame <window>: the frame's left, right and top (the title bar), which
+# the window manager draws by the window's type; the bottom differs by the resize handles.
+title_frame() { xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //' | cut -d, -f1-3; }
 # above_strip <window> <strip>: the window's frame ends above the strip.
 above_strip() {
     local x y w h b sx sy sw sh
@@ -77,7 +80,7 @@ click_strip() {
     desktop_settled
 }
 desktop_checks() {
-    local wm=$1 dir pid keyboard dialog main records statistics
+    local wm=$1 dir pid keyboard dialog main records records_frame statistics
     # mutter minimises no window that offers no minimise button, as the
     # records window does not.
     local minimises_dialogs=yes
@@ -149,6 +152,7 @@ desktop_checks() {
     check "$wm: it is transient for the main window" eval 'xprop -id "$records" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$main")"'
     wait_focus "$records"
     check "$wm: it is centred by its outer size" wait_for 5 centred_frame "$records"
+    records_frame=$(title_frame "$records")
     click_strip "$keyboard"
     check "$wm: a click on the keyboard strip leaves the records window above it" stacked_above "$records" "$keyboard"
     check "$wm: and the keys with the records window" wait_focus "$records" 5
@@ -184,12 +188,24 @@ desktop_checks() {
     wait_focus "$statistics"
     check "$wm: its frame lies whole on the 1024x768 screen" frame_on_screen "$statistics"
     check "$wm: and above the keyboard strip, as the main window is" above_strip "$statistics" "$keyboard"
+    check "$wm: it offers no minimising" eval '! xprop -id "$statistics" _NET_WM_ALLOWED_ACTIONS | grep -q MINIMIZE'
+    check "$wm: and a dialog's title bar, as the records window, with a close box" \
+        eval 'equals "$(title_frame "$statistics")" "$records_frame" && xprop -id "$statistics" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_CLOSE'
     if [ "$wm" = kwin_x11 ]; then
-        # kwin offers it to every dialog whose main window is shown, whatever
-        # the hints; a toolbar's type, which takes it away, takes the frame too.
-        echo "       kwin_x11 offers to minimise it; minimised, it comes straight back"
-    else
-        check "$wm: it offers no minimising" eval '! xprop -id "$statistics" _NET_WM_ALLOWED_ACTIONS | grep -q MINIMIZE'
+        # kwin hides a tool window while another program is in use: the
+        # program leaves that to it, and asks for no attention.
+        display -title other -geometry 300x200+600+50 "$X_TMP/other.png" &
+        other_pid=$!
+        other=$(timeout 20 xdotool search --sync --onlyvisible --name '^other$' | head -n1)
+        xdotool windowactivate "$other" 2>/dev/null
+        check "$wm: another program in use, kwin hides it, and the program leaves it hidden" \
+            eval 'wait_focus "$other" 10 && wait_for 5 eval "[ \"\$(wm_state $statistics)\" = Iconic ]" && desktop_settled &&
+                [ "$(wm_state "$statistics")" = Iconic ] && has_focus "$other" && ! has_state "$statistics" DEMANDS_ATTENTION'
+        xdotool windowactivate "$main" 2>/dev/null
+        check "$wm: the main window brought back brings it back with the keys" \
+            eval 'wait_focus "$statistics" 10 && [ "$(wm_state "$statistics")" = Normal ]'
+        kill "$other_pid"
+        wait "$other_pid" 2>/dev/null
     fi
     # Never minimised, whatever the window manager offers: asked to all the
     # same, it stays up with the rest.

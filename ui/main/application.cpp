@@ -83,7 +83,8 @@ public:
 
 // Loading the audio library takes milliseconds, and the end-of-training
 // picture some more: done once the name dialog is on the screen, while the
-// user types, rather than before it or at the first key.
+// user types, rather than before it or at the first key; and the history's
+// check begins then, in the background.
 class PrepareWhileTheNameIsTyped : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -92,8 +93,10 @@ protected:
             // After this paint has reached the screen.
             QTimer::singleShot(0, [] {
                 Sound::Instance();
-                if (Form1)
+                if (Form1) {
                     Form1->PrepareTrainingOverPicture();
+                    Form1->CheckHistoryAhead();
+                }
             });
             qApp->removeEventFilter(this);
         }

@@ -38,6 +38,9 @@ public:
     // Makes the end-of-training picture, which takes a while, now rather
     // than when the first training ends; for a moment the user is busy.
     void PrepareTrainingOverPicture() { lineView->PrepareTrainingOverPicture(); }
+    // Checks History.db in the background while the user is busy, so that
+    // neither the first training's end nor "Статистика" waits for it.
+    void CheckHistoryAhead() { platform.CheckHistoryAhead(); }
 
     // Hands the training in progress to the history writer, as leaving the
     // program does; touches no window, so that it may run once the display

@@ -178,8 +178,11 @@ StatisticsWrites DesktopPlatform::StatisticsWritesOf() const
         const history::HistoryWriter::State state = writing->CurrentState();
         return history::WaitingNote(state.waiting, state.problem);
     };
+    writes.pages = writer->Pages();
     return writes;
 }
+
+void DesktopPlatform::CheckHistoryAhead() { writer->CheckAhead(); }
 
 void DesktopPlatform::OpenTestResult(QWidget* parent, const speed_test::TestReport& report)
 {

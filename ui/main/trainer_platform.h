@@ -40,6 +40,9 @@ public:
     // For leaving the program where no destructor runs: waits at most
     // `limit`, then keeps what is not written among the waiting trainings.
     virtual bool FinishHistory(std::chrono::milliseconds limit) { return WaitForHistory(limit); }
+    // Checks History.db's pages now, in the background, rather than when the
+    // first training is written or "Статистика" first opens.
+    virtual void CheckHistoryAhead() {}
 };
 
 // For the end-to-end run: with STUKOTEI_CLOCK=wall in the environment the
@@ -81,6 +84,7 @@ public:
     void ReadUserTexts(const Text& user, std::function<void(std::vector<history::StoredText>)> done) override;
     void WhenHistoryNoteChanges(std::function<void(const Text& note)> changed) override;
     bool FinishHistory(std::chrono::milliseconds limit) override { return writer->Finish(limit); }
+    void CheckHistoryAhead() override;
 
 private:
     struct Listener;

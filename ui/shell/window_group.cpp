@@ -150,7 +150,7 @@ bool WindowGroup::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowStateChange:
         if (widget == main)
             MainStateChanged();
-        else if (widget->isModal() && IsMinimised(widget))
+        else if (widget->isModal() && IsMinimised(widget) && !widget->property(HiddenWithProgramProperty).toBool())
             widget->property(NeverMinimisedProperty).toBool() ? BringBack(widget) : ModalMinimised(widget);
         break;
     case QEvent::Hide:
@@ -295,17 +295,28 @@ void NeverMinimise(QWidget* window)
     xcb_connection_t* c = XConnection();
     if (!c)
         return;
-    // Openbox offers every dialog a minimise button whatever the motif hints
-    // say; a toolbar's type is the one hint it takes it away for. Where that
-    // window manager runs, the window is of that type, and a dialog after it
-    // for any other that reads the property.
     const auto id = static_cast<xcb_window_t>(window->winId());
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
     const xcb_window_t root = geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
     std::free(geometry);
-    if (root == XCB_WINDOW_NONE || WindowManagerName(c, root) != "Openbox")
+    const std::string manager = root == XCB_WINDOW_NONE ? std::string() : WindowManagerName(c, root);
+    // Two window managers offer to minimise a dialog whatever the motif
+    // hints say, and take it away for one window type only, which the
+    // window is given where they run, with a dialog's type after it for any
+    // other that reads the property. Openbox offers it to every dialog and
+    // draws a toolbar with a dialog's frame. KWin ignores the motif hints'
+    // minimise and offers it to every dialog whose main window is shown; it
+    // frames a utility window as a dialog, never minimises it, and hides it
+    // while another program is in use, as it does every tool window.
+    const char* type = nullptr;
+    if (manager == "Openbox")
+        type = "_NET_WM_WINDOW_TYPE_TOOLBAR";
+    else if (manager == "KWin")
+        type = "_NET_WM_WINDOW_TYPE_UTILITY";
+    if (!type)
         return;
-    const char* names[] = {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_DIALOG"};
+    window->setProperty(HiddenWithProgramProperty, manager == "KWin");
+    const char* names[] = {"_NET_WM_WINDOW_TYPE", type, "_NET_WM_WINDOW_TYPE_DIALOG"};
     xcb_intern_atom_cookie_t cookies[3];
     for (int i = 0; i < 3; ++i)
         cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);

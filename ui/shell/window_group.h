@@ -14,6 +14,10 @@
 // offers (openbox offers it to every dialog): minimised all the same, it
 // comes back at once with the main window. Set before the window is shown.
 inline constexpr const char* NeverMinimisedProperty = "stukoteiNeverMinimised";
+// Set on such a window where the window manager cannot minimise it but hides
+// it while another program is in use and shows it again with the program
+// (kwin, which does so with every tool window): that hiding is left alone.
+inline constexpr const char* HiddenWithProgramProperty = "stukoteiHiddenWithProgram";
 void NeverMinimise(QWidget* window);
 
 class WindowGroup : public QObject {

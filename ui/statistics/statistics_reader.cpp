@@ -5,6 +5,7 @@
 
 #include "core/adaptive/history_tallies.h"
 #include "core/history/file_state.h"
+#include "core/history/page_check.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -12,10 +13,10 @@
 #include <sqlite3.h>
 #include <thread>
 
-StatisticsData ReadStatistics(const std::string& path, const Text& user)
+StatisticsData ReadStatistics(const std::string& path, const Text& user, history::Pages pages)
 {
     StatisticsData data;
-    history::HistoryFileState state = history::InspectHistory(path);
+    history::HistoryFileState state = history::InspectHistory(path, pages);
     if (state.problem && !state.readable) {
         data.problem = state.problem->What();
         data.fileProblem = state.problem;
@@ -64,31 +65,86 @@ StatisticsData ReadStatistics(const std::string& path, const Text& user)
     return data;
 }
 
+void MarkDamaged(StatisticsData& data, const history::HistoryError& damage)
+{
+    StatisticsData marked;
+    marked.problem = history::HistoryError::Problem::Damaged;
+    marked.fileProblem = damage;
+    marked.waitingInFile = data.waitingInFile;
+    marked.writerNote = std::move(data.writerNote);
+    data = std::move(marked);
+}
+
+namespace {
+
+using history::PageCheck;
+
+// The trainer's answer of the pages, where it has one; else the pages are
+// checked here (once a process for an unchanged file).
+std::optional<history::HistoryError> DamageOf(const std::string& path, const std::shared_ptr<const PageCheck>& pages)
+{
+    if (pages)
+        if (const std::optional<PageCheck::Answer> answer = pages->Wait(TrainerCheckWait); answer && answer->OfThePages())
+            return answer->problem;
+    try {
+        history::CheckPages(path);
+    } catch (const history::HistoryError& error) {
+        if (error.What() == history::HistoryError::Problem::Damaged)
+            return error;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 struct StatisticsReader::Shared {
     std::mutex mutex;
     QObject* context = nullptr;  // cleared when the reader goes, before the context does
     Done done;
+    Checked checked;
+
+    // `answer` on the context's thread, unless the reader has gone.
+    template <typename Answer>
+    void Hand(std::shared_ptr<Shared> self, Answer answer)
+    {
+        const std::lock_guard lock(mutex);
+        if (context)
+            QMetaObject::invokeMethod(
+                context, [self = std::move(self), answer = std::move(answer)]() mutable { answer(*self); },
+                Qt::QueuedConnection);
+    }
 };
 
 StatisticsReader::StatisticsReader(QObject* context, std::string path, Text user, StatisticsWrites writes,
-                                   Done done)
+                                   Done done, Checked checked)
     : shared(std::make_shared<Shared>())
 {
     shared->context = context;
     shared->done = std::move(done);
+    shared->checked = checked ? std::move(checked) : [](std::optional<history::HistoryError>) {};
     // Detached: a read waiting for another program's lock must not hold up
     // the window's closing; what it finds then goes nowhere.
     std::thread([shared = shared, path = std::move(path), user = std::move(user), writes = std::move(writes)] {
         if (writes.waitForWrites)
             writes.waitForWrites();
-        StatisticsData data = ReadStatistics(path, user);
+        // The trainer's check, where it has answered already.
+        std::optional<PageCheck::Answer> known;
+        if (writes.pages)
+            known = writes.pages->Wait(std::chrono::milliseconds(0));
+        if (known && !known->OfThePages())
+            known.reset();
+        StatisticsData data = ReadStatistics(path, user, history::Pages::Skip);
+        if (known && known->problem && !data.problem)
+            MarkDamaged(data, *known->problem);
         if (writes.waitingNote)
             data.writerNote = writes.waitingNote();
-        const std::lock_guard lock(shared->mutex);
-        if (QObject* context = shared->context)
-            QMetaObject::invokeMethod(
-                context, [shared, data = std::move(data)]() mutable { shared->done(std::move(data)); },
-                Qt::QueuedConnection);
+        // The pages are left to check where the statistics could be read.
+        const bool checkLater = !known && !data.problem;
+        shared->Hand(shared, [data = std::move(data)](Shared& self) mutable { self.done(std::move(data)); });
+        std::optional<history::HistoryError> damage;
+        if (checkLater)
+            damage = DamageOf(path, writes.pages);
+        shared->Hand(shared, [damage = std::move(damage)](Shared& self) { self.checked(damage); });
     }).detach();
 }
 
@@ -98,4 +154,5 @@ StatisticsReader::~StatisticsReader()
     shared->context = nullptr;
     // The window the answer was for is going: a queued answer must not reach it.
     shared->done = [](StatisticsData) {};
+    shared->checked = [](std::optional<history::HistoryError>) {};
 }

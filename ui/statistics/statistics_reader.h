@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/adaptive/letter_weights.h"
+#include "core/history/file_state.h"
 #include "core/history/history_store.h"
 #include "core/history/key_tallies.h"
 #include "core/history/statistics.h"
@@ -12,6 +13,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,20 +53,35 @@ struct StatisticsData {
     std::vector<OfMode> modes;
 };
 
-// The file's state first (its pages checked once a process, the trainings
-// waiting), then everything at once, in one read transaction: the parts
-// agree with each other whatever another trainer writes meanwhile. Missing
-// history is a problem of its own (Missing); a user without trainings has
-// totals of 0.
-StatisticsData ReadStatistics(const std::string& path, const Text& user);
+// The file's state first (its pages checked unless told not to, the
+// trainings waiting), then everything at once, in one read transaction: the
+// parts agree with each other whatever another trainer writes meanwhile.
+// Missing history is a problem of its own (Missing); a user without
+// trainings has totals of 0.
+StatisticsData ReadStatistics(const std::string& path, const Text& user,
+                              history::Pages pages = history::Pages::Check);
+
+// What is shown of a file whose pages do not hold together: the sentence
+// that says so, and what waits beside it, instead of what could be read.
+void MarkDamaged(StatisticsData& data, const history::HistoryError& damage);
+
+// How long the reading waits for the trainer's check of the pages (started
+// with the trainer, some seconds on a big file read from the disk) before
+// it checks them itself.
+inline constexpr std::chrono::seconds TrainerCheckWait{30};
 
 // Reads in the background and hands the data to `done` on the thread of
 // `context`, unless the reader has been destroyed by then; destroying it
-// never waits. `context` outlives the reader (it holds it).
+// never waits. `context` outlives the reader (it holds it). The statistics
+// do not wait for the check of the file's pages: where it has not answered
+// yet, `checked` gets its answer later, else at once after `done`: the
+// Damaged error, or nothing.
 class StatisticsReader {
 public:
     using Done = std::function<void(StatisticsData)>;
-    StatisticsReader(QObject* context, std::string path, Text user, StatisticsWrites writes, Done done);
+    using Checked = std::function<void(std::optional<history::HistoryError> damage)>;
+    StatisticsReader(QObject* context, std::string path, Text user, StatisticsWrites writes, Done done,
+                     Checked checked = {});
     ~StatisticsReader();
     StatisticsReader(const StatisticsReader&) = delete;
     StatisticsReader& operator=(const StatisticsReader&) = delete;

@@ -338,15 +338,38 @@ void TStatisticsWindow::Load()
     SaveButton->setEnabled(false);
     reading = true;
     ShowMessage(ReadingMessage(), true);
-    reader = std::make_unique<StatisticsReader>(this, path, user, writes,
-                                                [this](StatisticsData read) { Show(std::move(read)); });
+    StartReader(writes);
+}
+
+void TStatisticsWindow::StartReader(StatisticsWrites asked)
+{
+    checkingPages = true;
+    reader = std::make_unique<StatisticsReader>(
+        this, path, user, std::move(asked), [this](StatisticsData read) { Show(std::move(read)); },
+        [this](std::optional<history::HistoryError> damage) { PagesChecked(std::move(damage)); });
 }
 
 void TStatisticsWindow::Show(StatisticsData read)
 {
-    using Problem = history::HistoryError::Problem;
     reading = false;
     data = std::move(read);
+    Present();
+}
+
+// The check of the pages answers after the statistics came: a damaged
+// file's sentence takes their place, as it would have had the answer come first.
+void TStatisticsWindow::PagesChecked(std::optional<history::HistoryError> damage)
+{
+    checkingPages = false;
+    if (!damage || reading || data.problem)
+        return;
+    MarkDamaged(data, *damage);
+    Present();
+}
+
+void TStatisticsWindow::Present()
+{
+    using Problem = history::HistoryError::Problem;
     ShowFileNote();
     // A name that no line could hold is shortened in the middle, where the
     // sentence cannot break it; the caption's tip shows it whole.
@@ -361,12 +384,13 @@ void TStatisticsWindow::Show(StatisticsData read)
         reading = true;
         QTimer::singleShot(LockedRetryMs, this, [this] {
             // The writer has had its moment: only what waits is asked again.
-            reader = std::make_unique<StatisticsReader>(this, path, user, StatisticsWrites{{}, writes.waitingNote},
-                                                        [this](StatisticsData again) { Show(std::move(again)); });
+            StartReader(StatisticsWrites{{}, writes.waitingNote, writes.pages});
         });
         return;
     }
     if (data.problem) {
+        SaveButton->setEnabled(false);
+        ModeBox->hide();
         ShowMessage(*data.problem == Problem::Missing ? noTrainings : Explain(*data.problem));
         return;
     }

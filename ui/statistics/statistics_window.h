@@ -54,6 +54,10 @@ public:
     QString Message() const;
     // Until the history has been read.
     bool Reading() const { return reading; }
+    // Until the check of the file's pages has answered too, which the
+    // statistics do not wait for: a damaged file's sentence then takes
+    // their place.
+    bool CheckingPages() const { return checkingPages; }
     static QString ReadingMessage();
     // The sentence for a history that cannot be read.
     static QString Explain(history::HistoryError::Problem problem);
@@ -83,6 +87,9 @@ protected:
 private:
     void Load();
     void Show(StatisticsData read);
+    void Present();
+    void PagesChecked(std::optional<history::HistoryError> damage);
+    void StartReader(StatisticsWrites asked);
     // `statisticsToCome`: the window keeps the statistics' size meanwhile.
     void ShowMessage(const QString& sentence, bool statisticsToCome = false);
     void PlaceAboveStrip();
@@ -97,6 +104,7 @@ private:
     StatisticsWrites writes;
     std::unique_ptr<StatisticsReader> reader;
     bool reading = false;
+    bool checkingPages = false;
     bool lowChart = false;  // drawn low, for a low screen
     StatisticsData data;
     std::vector<history::TrainingPoint> shownTrainings;  // of the mode chosen, oldest first

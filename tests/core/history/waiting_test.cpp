@@ -409,3 +409,126 @@ TEST_F(WaitingTest, InspectingTellsAGoodFileFromADamagedOneAndCountsTheWaiting)
 }
 
 }  // namespace
+
+namespace {
+
+// The check the trainer starts with its first window: the answer is there
+// for "Статистика" long before the first training ends, the file is not
+// written by it, and a damaged one is not written afterwards either.
+struct AheadRow {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    bool ofThePages;                          // the answer tells of the pages
+    std::optional<HistoryError::Problem> problem;
+    bool trainingGoesIn;
+};
+
+void PrintTo(const AheadRow& row, std::ostream* out) { *out << row.name; }
+
+class CheckAheadTest : public WaitingTest, public ::testing::WithParamInterface<AheadRow> {};
+
+TEST_P(CheckAheadTest, AnswersBeforeTheFirstWriteAndWritesNothing)
+{
+    const AheadRow& row = GetParam();
+    row.make(path);
+    if (HasFatalFailure())
+        return;
+    const bool existed = std::filesystem::exists(path);
+    const std::string before = existed ? Bytes(path) : "";
+    testing::internal::CaptureStderr();
+    {
+        HistoryWriter writer(path);
+        writer.CheckAhead();
+        const std::optional<PageCheck::Answer> answer = writer.Pages()->Wait(20s);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->OfThePages(), row.ofThePages);
+        EXPECT_EQ(answer->problem ? std::optional(answer->problem->What()) : std::nullopt, row.problem);
+        EXPECT_TRUE(writer.Flush(20s));
+        EXPECT_EQ(std::filesystem::exists(path), existed) << "the check makes no file";
+        if (existed) {
+            EXPECT_EQ(Bytes(path), before) << "nor writes one";
+        }
+        EXPECT_EQ(writer.CurrentState().waiting, 0);
+        EXPECT_FALSE(writer.CurrentState().problem) << "no training waits: the main window says nothing yet";
+
+        writer.Submit(Training("Маша", 1));
+        ASSERT_TRUE(writer.Flush(20s));
+        EXPECT_EQ(writer.CurrentState().waiting, row.trainingGoesIn ? 0 : 1);
+    }
+    testing::internal::GetCapturedStderr();
+    if (row.trainingGoesIn) {
+        EXPECT_EQ(Stored(), "2026-12-22T10:01:00+03:00 Маша");
+    } else {
+        EXPECT_EQ(Bytes(path), before);
+    }
+}
+
+const AheadRow AheadRows[] = {
+    {"NoFileYet", [](const std::string&) {}, true, std::nullopt, true},
+    {"AGoodFile", [](const std::string& path) { MakeGood(path); }, true, std::nullopt, true},
+    {"ADamagedPage",
+     [](const std::string& path) {
+         MakeGood(path);
+         DamageKeystrokes(path);
+     },
+     true, HistoryError::Problem::Damaged, false},
+    {"AnotherProgramsDatabase", [](const std::string& path) { std::ofstream(path) << std::string(5000, 'x'); }, false,
+     HistoryError::Problem::NotDatabase, false},
+};
+INSTANTIATE_TEST_SUITE_P(Waiting, CheckAheadTest, ::testing::ValuesIn(AheadRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Behind another program's lock the check ahead gives up at once, so that
+// leaving the program never waits for it; the first write checks the file
+// once the lock is gone, and its answer is one of the pages.
+TEST_F(WaitingTest, BehindALockTheCheckAheadLeavesTheCheckToTheFirstWrite)
+{
+    MakeGood(path);
+    LockHolder lock(path);
+    ASSERT_TRUE(lock.held);
+    testing::internal::CaptureStderr();
+    {
+        HistoryWriter writer(path, 20s);
+        writer.CheckAhead();
+        const std::optional<PageCheck::Answer> locked = writer.Pages()->Wait(20s);
+        ASSERT_TRUE(locked);
+        EXPECT_FALSE(locked->OfThePages());
+        ASSERT_TRUE(locked->problem);
+        EXPECT_EQ(locked->problem->What(), HistoryError::Problem::Locked);
+
+        lock.Release();
+        writer.Submit(Training("Маша", 1));
+        ASSERT_TRUE(writer.Flush(20s));
+        const std::optional<PageCheck::Answer> checked = writer.Pages()->Wait(0ms);
+        ASSERT_TRUE(checked);
+        EXPECT_TRUE(checked->OfThePages());
+        EXPECT_FALSE(checked->problem);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Stored(), "2026-12-22T10:01:00+03:00 Маша");
+}
+
+// An answer of the pages stands; one that says nothing of them (a lock met
+// later, when the file is opened again) does not replace it, and a writer
+// gone without an answer leaves no one waiting.
+TEST(PageCheckTest, KeepsWhatThePagesSaidAndWakesWhoWaitsWhenTheWriterGoes)
+{
+    PageCheck check;
+    EXPECT_FALSE(check.Wait(0ms));
+    check.Give({HistoryError(HistoryError::Problem::Damaged, "damaged")});
+    check.Give({HistoryError(HistoryError::Problem::Locked, "locked")});
+    ASSERT_TRUE(check.Wait(0ms));
+    EXPECT_EQ(check.Wait(0ms)->problem->What(), HistoryError::Problem::Damaged);
+    check.Give({});
+    EXPECT_FALSE(check.Wait(0ms)->problem) << "mended, and read whole again";
+
+    PageCheck none;
+    std::optional<std::optional<PageCheck::Answer>> heard;
+    std::thread waiter([&] { heard = none.Wait(60s); });
+    none.Close();
+    waiter.join();
+    ASSERT_TRUE(heard);
+    EXPECT_FALSE(*heard);
+}
+
+}  // namespace

@@ -69,6 +69,28 @@ TEST_F(WindowGroupTest, ADialogThatIsNeverMinimisedComesBackAtOnceWithTheRest)
     }
 }
 
+// Where the window manager hides such a dialog while another program is in
+// use (kwin), the program leaves it hidden: brought back, it would ask for
+// attention over the other program. Its main window still keeps it up.
+TEST_F(WindowGroupTest, ADialogHiddenWithTheProgramIsLeftToTheWindowManager)
+{
+    NeverMinimise(&dialog);
+    dialog.setProperty(HiddenWithProgramProperty, true);
+    dialog.show();
+    dialog.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(Minimised(dialog));
+    EXPECT_FALSE(Minimised(main)) << "the main window stays in sight";
+    EXPECT_TRUE(strip.isVisible());
+
+    dialog.setWindowState(Qt::WindowNoState);
+    main.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_FALSE(Minimised(main));
+    EXPECT_FALSE(Minimised(dialog));
+    EXPECT_TRUE(strip.isVisible());
+}
+
 TEST_F(WindowGroupTest, TheMainWindowIsActiveAgainOnceADialogCloses)
 {
     dialog.show();

@@ -1,3 +1,5 @@
+#include "core/history/history_writer.h"
+#include "core/history/page_check.h"
 #include "core/history/statistics.h"
 #include "core/keyboard/keyboard.h"
 #include "core/history/training_log.h"
@@ -12,6 +14,7 @@
 #include "wait_until_read.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -201,6 +204,78 @@ TEST_F(StatisticsWindowTest, AHistoryThatCannotBeReadIsExplainedInOneSentenceAnd
             EXPECT_EQ(dir.Read(HistoryFileName), before);
         }
     }
+}
+
+// The statistics do not wait for the trainer's check of the file's pages:
+// they come at once, and where the check then finds the pages damaged, its
+// sentence takes their place, as it does where the answer came first.
+TEST_F(StatisticsWindowTest, TheStatisticsComeBeforeTheCheckOfThePagesAndGiveWayToItsSentence)
+{
+    using Problem = HistoryError::Problem;
+    const auto answer = [](std::optional<Problem> problem) {
+        return PageCheck::Answer{problem ? std::optional(HistoryError(*problem, "History.db: found so")) : std::nullopt};
+    };
+    const struct {
+        const char* what;
+        std::optional<PageCheck::Answer> before, after;  // the trainer's answer, before and after the reading
+        bool statisticsFirst;
+        bool damaged;  // in the end the window says so instead
+    } rows[] = {
+        {"found good before", answer(std::nullopt), std::nullopt, true, false},
+        {"found damaged before", answer(Problem::Damaged), std::nullopt, false, true},
+        {"found good after", std::nullopt, answer(std::nullopt), true, false},
+        {"found damaged after", std::nullopt, answer(Problem::Damaged), true, true},
+        // Another program's lock kept the trainer from the pages: the window
+        // checks them itself, and finds the file good.
+        {"kept from the pages by a lock", std::nullopt, answer(Problem::Locked), true, false},
+    };
+    { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(Training(1, 100, 0)); }
+    const std::string before = dir.Read(HistoryFileName);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto check = std::make_shared<PageCheck>();
+        if (row.before)
+            check->Give(*row.before);
+        StatisticsWrites writes;
+        writes.pages = check;
+        TStatisticsWindow window(keyboard, HistoryFileName, W("Тюлимон"), Now, nullptr, writes);
+        window.show();
+        QDeadlineTimer patience(std::chrono::seconds(30));
+        while (window.Reading() && !patience.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(window.Reading());
+        EXPECT_EQ(window.Message().isEmpty(), row.statisticsFirst) << window.Message().toStdString();
+        EXPECT_EQ(window.CheckingPages(), !row.before);
+        if (row.after)
+            check->Give(*row.after);
+        WaitUntilRead(window);
+        EXPECT_EQ(window.Message(), row.damaged ? TStatisticsWindow::Explain(Problem::Damaged) : QString());
+        EXPECT_EQ(window.SaveButton->isEnabled(), !row.damaged);
+        EXPECT_EQ(dir.Read(HistoryFileName), before);
+    }
+}
+
+// The trainer's writer checks the file from the start: on a damaged one the
+// window says so, and the training that ends next is not written into it.
+TEST_F(StatisticsWindowTest, ADamagedFileFoundByTheTrainersCheckIsSaidAndNeverWritten)
+{
+    MakeDamagedHistory();
+    const std::string before = dir.Read(HistoryFileName);
+    testing::internal::CaptureStderr();
+    {
+        HistoryWriter writer(HistoryFileName);
+        writer.CheckAhead();
+        StatisticsWrites writes;
+        writes.pages = writer.Pages();
+        TStatisticsWindow window(keyboard, HistoryFileName, W("Тюлимон"), Now, nullptr, writes);
+        WaitUntilRead(window);
+        EXPECT_EQ(window.Message(), TStatisticsWindow::Explain(HistoryError::Problem::Damaged));
+        writer.Submit(Training(0, 100, 0));
+        ASSERT_TRUE(writer.Flush(std::chrono::seconds(20)));
+        EXPECT_EQ(writer.CurrentState().waiting, 1);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dir.Read(HistoryFileName), before);
 }
 
 TEST_F(StatisticsWindowTest, ShowsTheChartKeysConfusionsAndTotalsOfTheChosenPeriod)

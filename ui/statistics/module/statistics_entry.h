@@ -4,10 +4,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QWidget;
 class TForm4;
+namespace history {
+class PageCheck;
+}
 
 // What the trainer tells the window of the trainings it is still writing.
 // Both are called on the window's reading thread, never on the GUI thread.
@@ -17,6 +21,9 @@ struct StatisticsWrites {
     std::function<void()> waitForWrites;
     // "2 тренировки ждут записи в History.db: …" (Windows-1251), or empty.
     std::function<std::string()> waitingNote;
+    // The run's check of every page of History.db, which the trainer's
+    // writer makes from the start; unset, the window checks the pages itself.
+    std::shared_ptr<const history::PageCheck> pages;
 };
 
 inline constexpr const char* StatisticsModuleFile = "stukotei-statistics.so";
