@@ -2,7 +2,14 @@
 // exit code (non-zero when the run did not do what it measures).
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
+
+namespace history {
+class HistoryStore;
+}
 
 int RulesBenchmark(int keys);
 // usLayout: the Russian layout emulated, the keys those of a US layout.
@@ -28,3 +35,13 @@ private:
     std::string path;
     std::string previous;
 };
+
+// History.db of the working directory filled by `fill`, then closed. Only
+// the filling is hurried (no sync to the disk); the trainer itself keeps
+// SQLite's full sync.
+void FillHistory(const std::function<void(history::HistoryStore& store)>& fill);
+
+// Milliseconds since `start`, by the steady clock.
+double MsSince(std::chrono::steady_clock::time_point start);
+// The value in the middle of the sorted runs (the upper one of an even count).
+double Median(std::vector<double> values);

@@ -11,27 +11,10 @@
 
 #include <QApplication>
 #include <QImage>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <sqlite3.h>
 #include <vector>
-
-namespace {
-
-double MsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
 
 int CalendarBenchmark(int years, int perDay)
 {
@@ -39,9 +22,7 @@ int CalendarBenchmark(int years, int perDay)
     const Text user = cp1251::FromUtf8("Ученик");
     const auto now = std::chrono::system_clock::now();
     const int days = years * 365;
-    {
-        history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Write);
-        sqlite3_exec(store.Handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    FillHistory([&](history::HistoryStore& store) {
         std::mt19937 dice(11);
         std::uniform_int_distribution<int> seconds(30, 1500);
         for (int day = days; day > 0; --day) {
@@ -56,7 +37,7 @@ int CalendarBenchmark(int years, int perDay)
                 store.Add(training);
             }
         }
-    }
+    });
 
     const practice_days::Day today = practice_days::LocalDay(now);
     std::vector<double> readMs, drawMs, totalMs;

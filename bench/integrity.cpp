@@ -7,12 +7,10 @@
 #include "core/history/history_store.h"
 #include "core/history/training_log.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <sqlite3.h>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,7 +23,7 @@ double CheckMs()
     const auto start = std::chrono::steady_clock::now();
     history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Write);
     store.CheckIntegrity();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return MsSince(start);
 }
 
 // Only this file's pages leave the cache: no root, no effect on the rest.
@@ -46,9 +44,7 @@ int IntegrityBenchmark(double megabytes)
     ShippedDataDirectory directory;
     const auto wanted = static_cast<std::uintmax_t>(megabytes * 1024 * 1024);
     long trainings = 0;
-    {
-        history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Write);
-        sqlite3_exec(store.Handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    FillHistory([&](history::HistoryStore& store) {
         std::mt19937 dice(11);
         std::uniform_int_distribution<int> letter(0xE0, 0xFF), ms(120, 900), percent(0, 99);
         while (std::filesystem::file_size(history::HistoryFileName) < wanted) {
@@ -65,7 +61,7 @@ int IntegrityBenchmark(double megabytes)
             store.Add(training);
             ++trainings;
         }
-    }
+    });
     const double size = static_cast<double>(std::filesystem::file_size(history::HistoryFileName)) / (1024 * 1024);
     std::vector<double> warm, cold;
     bool ok = true;
@@ -82,11 +78,9 @@ int IntegrityBenchmark(double megabytes)
     }
     if (!ok)
         return 1;
-    std::sort(warm.begin(), warm.end());
-    std::sort(cold.begin(), cold.end());
     std::printf("integrity: History.db of %.0f MB (%ld trainings, %ld keystrokes) opened and checked before the "
                 "first write: median %.0f ms of 3 in the page cache, %.0f ms with its pages dropped from it first "
                 "(on the writer's thread, not on the way of a key)\n",
-                size, trainings, trainings * 1000, warm[1], cold[1]);
+                size, trainings, trainings * 1000, Median(warm), Median(cold));
     return 0;
 }

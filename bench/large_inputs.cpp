@@ -28,7 +28,7 @@ double BestMs(const std::function<void()>& run)
     for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
         run();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, MsSince(start));
     }
     return best;
 }

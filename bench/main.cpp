@@ -13,24 +13,6 @@
 #include <filesystem>
 #include <string>
 
-ShippedDataDirectory::ShippedDataDirectory() : previous(std::filesystem::current_path().string())
-{
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/stukotei-bench-XXXXXX"));
-    dir.setAutoRemove(false);
-    path = dir.path().toStdString();
-    for (const auto& entry : std::filesystem::directory_iterator(STUKOTEI_DATA_DIR))
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), path + "/" + entry.path().filename().string());
-    std::filesystem::current_path(path);
-}
-
-ShippedDataDirectory::~ShippedDataDirectory()
-{
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

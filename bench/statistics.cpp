@@ -17,27 +17,10 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLibrary>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <sqlite3.h>
 #include <vector>
-
-namespace {
-
-double MsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
 
 int StatisticsBenchmark(int trainings, long keystrokes, const std::string& moduleDir)
 {
@@ -47,10 +30,7 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
     const std::int64_t threeYears = 3L * 365 * 24 * 3600;
     const auto build = std::chrono::steady_clock::now();
-    {
-        history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Write);
-        // Only the building is hurried; the trainer itself keeps SQLite's full sync.
-        sqlite3_exec(store.Handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    FillHistory([&](history::HistoryStore& store) {
         std::mt19937 dice(7);
         std::uniform_int_distribution<int> letter(0, 32), ms(120, 900), percent(0, 99);
         for (int t = 0; t < trainings; ++t) {
@@ -74,7 +54,7 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
             training.score = training.speed * 10;
             store.Add(training);
         }
-    }
+    });
     const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build).count();
 
     // The first opening loads the module and with it Qt Charts.

@@ -11,7 +11,6 @@
 #include "core/training/letters_source.h"
 #include "core/training/trainer.h"
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -195,10 +194,7 @@ int WeakLettersHistoryBenchmark(long keystrokes)
     const Text user = cp1251::FromUtf8("Ученик");
     constexpr int KeysPerTraining = 500;
     const auto build = std::chrono::steady_clock::now();
-    {
-        history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Write);
-        // Only the building is hurried; the trainer itself keeps SQLite's full sync.
-        sqlite3_exec(store.Handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    FillHistory([&](history::HistoryStore& store) {
         std::mt19937 dice(5);
         std::uniform_int_distribution<int> letter(1, 32), ms(120, 900), percent(0, 99);
         for (long done = 0; done < keystrokes; done += KeysPerTraining) {
@@ -217,7 +213,7 @@ int WeakLettersHistoryBenchmark(long keystrokes)
             }
             store.Add(training);
         }
-    }
+    });
     const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build).count();
 
     std::optional<LetterWeights> weights;
@@ -225,7 +221,7 @@ int WeakLettersHistoryBenchmark(long keystrokes)
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
         weights = WeightsFromTallies(TalliesFromHistory(history::HistoryFileName, user));
-        startMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        startMs.push_back(MsSince(start));
     }
     if (!weights) {
         std::printf("weak letters: the history gave no weights\n");

@@ -139,6 +139,19 @@ bool IsRegularOrMissing(const std::string& path)
     return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
+// A training's own columns, ?1 to ?6 of both the look for the same
+// training and its insertion: who, when it started and ended, how long, how
+// many keys, how many errors.
+Statement& BindTrainingColumns(Statement& statement, const std::string& user, const TrainingRecord& training)
+{
+    return statement.Bind(1, user)
+        .Bind(2, training.startedAt)
+        .Bind(3, training.endedAt)
+        .Bind(4, training.seconds)
+        .Bind(5, training.typed)
+        .Bind(6, training.errors);
+}
+
 }  // namespace
 
 std::string WaitingPathFor(const std::string& historyPath)
@@ -309,13 +322,7 @@ std::int64_t HistoryStore::Add(const TrainingRecord& training, Duplicates duplic
             Statement same(*this, "SELECT id FROM trainings WHERE user = ? AND started_at = ? AND ended_at = ?"
                                   " AND seconds = ? AND typed = ? AND errors = ?"
                                   " AND (SELECT count(*) FROM keystrokes WHERE training_id = id) = ?");
-            same.Bind(1, user)
-                .Bind(2, training.startedAt)
-                .Bind(3, training.endedAt)
-                .Bind(4, training.seconds)
-                .Bind(5, training.typed)
-                .Bind(6, training.errors)
-                .Bind(7, static_cast<std::int64_t>(training.keys.size()));
+            BindTrainingColumns(same, user, training).Bind(7, static_cast<std::int64_t>(training.keys.size()));
             if (same.Step()) {
                 const std::int64_t id = same.Int(0);
                 Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
@@ -327,12 +334,7 @@ std::int64_t HistoryStore::Add(const TrainingRecord& training, Duplicates duplic
                       " level_start, level_end, mode, error_correction, end_reason, material, text_id,"
                       " test_seconds)"
                       " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        row.Bind(1, user)
-            .Bind(2, training.startedAt)
-            .Bind(3, training.endedAt)
-            .Bind(4, training.seconds)
-            .Bind(5, training.typed)
-            .Bind(6, training.errors)
+        BindTrainingColumns(row, user, training)
             .Bind(7, training.speed)
             .Bind(8, training.score)
             .Bind(9, training.levelStart)

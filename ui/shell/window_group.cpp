@@ -7,8 +7,8 @@
 #include <xcb/xinput.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <optional>
 #include <utility>
@@ -262,15 +262,8 @@ namespace {
 std::string WindowManagerName(xcb_connection_t* c, xcb_window_t root)
 {
     const char* names[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING"};
-    xcb_intern_atom_cookie_t cookies[3];
-    for (int i = 0; i < 3; ++i)
-        cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-    xcb_atom_t atoms[3];
-    for (int i = 0; i < 3; ++i) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
-        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-    }
+    xcb_atom_t atoms[std::size(names)];
+    InternAtoms(c, names, atoms);
     std::string name;
     xcb_get_property_reply_t* check =
         xcb_get_property_reply(c, xcb_get_property(c, 0, root, atoms[0], XCB_ATOM_WINDOW, 0, 1), nullptr);
@@ -317,15 +310,8 @@ void NeverMinimise(QWidget* window)
         return;
     window->setProperty(HiddenWithProgramProperty, manager == "KWin");
     const char* names[] = {"_NET_WM_WINDOW_TYPE", type, "_NET_WM_WINDOW_TYPE_DIALOG"};
-    xcb_intern_atom_cookie_t cookies[3];
-    for (int i = 0; i < 3; ++i)
-        cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-    xcb_atom_t atoms[3];
-    for (int i = 0; i < 3; ++i) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
-        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-    }
+    xcb_atom_t atoms[std::size(names)];
+    InternAtoms(c, names, atoms);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[0], XCB_ATOM_ATOM, 32, 2, &atoms[1]);
     xcb_flush(c);
 }

@@ -26,17 +26,23 @@ xcb_connection_t* XConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+void InternAtoms(xcb_connection_t* c, std::span<const char* const> names, std::span<xcb_atom_t> atoms)
+{
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(names.size());
+    for (const char* name : names)
+        cookies.push_back(xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+    for (std::size_t i = 0; i < cookies.size() && i < atoms.size(); ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+}
+
 xcb_atom_t Atom(xcb_connection_t* c, AtomName name)
 {
     if (internedOn != c) {
-        xcb_intern_atom_cookie_t cookies[std::size(AtomNames)];
-        for (std::size_t i = 0; i < std::size(AtomNames); ++i)
-            cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(AtomNames[i])), AtomNames[i]);
-        for (std::size_t i = 0; i < std::size(AtomNames); ++i) {
-            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
-            interned[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-        }
+        InternAtoms(c, AtomNames, interned);
         internedOn = c;
         // A later application may talk to another X server.
         qAddPostRoutine([] { internedOn = nullptr; });

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class QWidget;
@@ -20,6 +21,9 @@ enum class AtomName { NetWmState, SkipTaskbar, SkipPager, MaximizedHorz, Maximiz
 // The atoms are asked for all at once the first time one is needed: one
 // round trip to the X server instead of one for each.
 xcb_atom_t Atom(xcb_connection_t* c, AtomName name);
+// The atoms of `names` into `atoms`, asked for in one round trip;
+// XCB_ATOM_NONE for one the server does not answer.
+void InternAtoms(xcb_connection_t* c, std::span<const char* const> names, std::span<xcb_atom_t> atoms);
 
 // A list of atoms asked for now and read later, so that the answer need not
 // be waited for at once.

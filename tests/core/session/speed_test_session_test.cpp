@@ -3,6 +3,7 @@
 // result, under a clock the test moves itself.
 #include "core/practice_days/practice_history.h"
 #include "core/session/training_session.h"
+#include "recording_platform.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -18,49 +19,15 @@ using namespace std::chrono_literals;
 // 1 January 2026, 09:00 UTC.
 constexpr std::chrono::seconds Epoch{1767258000};
 
-class ClockPlatform : public TrainingPlatform {
+// The clock stands where the test put it.
+class ClockPlatform : public RecordingPlatform {
 public:
     history::Moment Now() override
     {
         return {std::chrono::system_clock::time_point(Epoch + elapsed), std::chrono::steady_clock::time_point(elapsed)};
     }
-    void Pause(std::chrono::milliseconds) override {}
-    void Play(SoundId, bool) override {}
-    void KeepTraining(history::TrainingRecord training) override { kept.push_back(std::move(training)); }
-    bool WaitForHistory(std::chrono::milliseconds) override { return true; }
-    std::future<std::vector<LetterTally>> ReadLetterTallies(const Text&) override
-    {
-        std::promise<std::vector<LetterTally>> none;
-        none.set_value({});
-        return none.get_future();
-    }
-    std::future<std::vector<speed_test::StoredTest>> ReadTests(const Text& user) override
-    {
-        testsAskedFor.push_back(user);
-        std::promise<std::vector<speed_test::StoredTest>> answer;
-        answer.set_value(earlierTests);
-        return answer.get_future();
-    }
-    std::future<DailyPractice> ReadDailyPractice(const Text&, practice_days::Day day) override
-    {
-        std::promise<DailyPractice> answer;
-        answer.set_value({goalMinutes, day, secondsToday});
-        return answer.get_future();
-    }
-    void KeepDailyGoal(const Text& user, std::int32_t minutes) override { goalsKept.push_back({user, minutes}); }
-    void KeepTextPosition(std::int64_t textId, std::int64_t position) override
-    {
-        positions.push_back({textId, position});
-    }
 
     std::chrono::milliseconds elapsed{0};
-    std::vector<history::TrainingRecord> kept;
-    std::vector<speed_test::StoredTest> earlierTests;
-    std::vector<Text> testsAskedFor;
-    std::int32_t goalMinutes = 0;
-    std::int64_t secondsToday = 0;
-    std::vector<std::pair<Text, std::int32_t>> goalsKept;
-    std::vector<std::pair<std::int64_t, std::int64_t>> positions;
 };
 
 // The test's material: the same line again and again.

@@ -2,6 +2,7 @@
 #include "core/session/training_session.h"
 #include "core/text/app_error.h"
 #include "core/words/word_list.h"
+#include "recording_platform.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,6 @@
 #include <sstream>
 
 namespace {
-
-class RecordingPlatform : public TrainingPlatform {
-public:
-    history::Moment Now() override { return history::Moment::Now(); }
-    void Pause(std::chrono::milliseconds) override {}
-    void Play(SoundId, bool) override {}
-    void KeepTraining(history::TrainingRecord training) override { kept.push_back(std::move(training)); }
-    bool WaitForHistory(std::chrono::milliseconds) override { return true; }
-    std::future<std::vector<LetterTally>> ReadLetterTallies(const Text&) override
-    {
-        std::promise<std::vector<LetterTally>> none;
-        none.set_value({});
-        return none.get_future();
-    }
-    void KeepTextPosition(std::int64_t textId, std::int64_t position) override { positions.push_back({textId, position}); }
-
-    std::vector<history::TrainingRecord> kept;
-    std::vector<std::pair<std::int64_t, std::int64_t>> positions;
-};
 
 class TextSessionTest : public ::testing::Test {
 protected:

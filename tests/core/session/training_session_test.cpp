@@ -1,6 +1,7 @@
 // The training session as the window sees it: what each event answers, in
 // order and with the data to show it, and what it hands to History.db.
 #include "core/session/training_session.h"
+#include "recording_platform.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Keeps what the session hands over; the weak letters' tallies come when the
-// test answers them.
-class FakePlatform : public TrainingPlatform {
+// The clock moves a quarter of a second at each look; the weak letters'
+// tallies come when the test answers them.
+class FakePlatform : public RecordingPlatform {
 public:
     history::Moment Now() override
     {
         now += 250ms;
         return {std::chrono::system_clock::time_point(now.time_since_epoch()), now};
     }
-    void Pause(std::chrono::milliseconds) override {}
-    void Play(SoundId, bool) override {}
-    void KeepTraining(history::TrainingRecord training) override { kept.push_back(std::move(training)); }
-    bool WaitForHistory(std::chrono::milliseconds) override { return true; }
     std::future<std::vector<LetterTally>> ReadLetterTallies(const Text& user) override
     {
         askedFor.push_back(user);
@@ -34,7 +31,6 @@ public:
         return tallies.get_future();
     }
 
-    std::vector<history::TrainingRecord> kept;
     std::vector<Text> askedFor;
     std::promise<std::vector<LetterTally>> tallies;
     std::chrono::steady_clock::time_point now{};
