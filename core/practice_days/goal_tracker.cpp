@@ -8,12 +8,17 @@ void GoalTracker::SetGoal(std::int32_t minutes)
     chime.GoalChanged();
 }
 
-void GoalTracker::ReadRequested()
+void GoalTracker::ReadRequested(bool anotherUser)
 {
     reading = true;
     stored.reset();
     kept.clear();
-    chime.GoalChanged();
+    // The same user's chime stays once a day; a goal met already when the
+    // read comes never chimes, so nobody hears it twice.
+    if (anotherUser)
+        chime = GoalChime{};
+    else
+        chime.GoalChanged();
 }
 
 void GoalTracker::StoredSeconds(Day day, std::int64_t seconds)

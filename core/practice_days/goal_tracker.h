@@ -18,9 +18,10 @@ public:
     void SetGoal(std::int32_t minutes);
     std::int32_t Goal() const { return goalMinutes; }
 
-    // Today's trainings are being read for a user (a new one, or at start):
-    // nothing is shown until they are known.
-    void ReadRequested();
+    // Today's trainings are being read for a user (at start, or the name
+    // given again): nothing is shown until they are known. Another user's
+    // goal chimes for them on a day another chimed already.
+    void ReadRequested(bool anotherUser);
     // History.db answered: the seconds of the trainings kept before that
     // started on `day`.
     void StoredSeconds(Day day, std::int64_t seconds);

@@ -397,8 +397,8 @@ void TrainingSession::Carry(const Effects& effects, Steps& steps)
 
 Steps TrainingSession::ChangeUser(const Text& name)
 {
+    goal.ReadRequested(name != user);
     user = name;
-    goal.ReadRequested();
     goalSetWhileReading.reset();
     practiceAwaited = platform.ReadDailyPractice(user, practice_days::LocalDay(platform.Now().wall));
     TakeArrivedPractice();

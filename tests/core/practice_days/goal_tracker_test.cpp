@@ -30,7 +30,7 @@ TEST(GoalTrackerTest, ShowsTodaysPracticeWithTheTrainingInProgressAndChimesOnceW
 {
     GoalTracker tracker;
     tracker.SetGoal(20);
-    tracker.ReadRequested();
+    tracker.ReadRequested(true);
     EXPECT_EQ(Show(tracker, Tue, Tue, 30), "") << "today's practice is not known yet";
     tracker.StoredSeconds(D(Tue), 600);
     EXPECT_EQ(Show(tracker, Tue, std::nullopt, 0), "Сегодня 10 из 20 мин");
@@ -45,7 +45,7 @@ TEST(GoalTrackerTest, ATrainingBelongsToTheDayItStarted)
 {
     GoalTracker tracker;
     tracker.SetGoal(20);
-    tracker.ReadRequested();
+    tracker.ReadRequested(true);
     tracker.StoredSeconds(D(Mon), 1000);
     EXPECT_EQ(Show(tracker, Mon, Mon, 100), "Сегодня 18 из 20 мин");
     // Past midnight the training begun on Monday still counts for Monday.
@@ -58,7 +58,7 @@ TEST(GoalTrackerTest, ATrainingBelongsToTheDayItStarted)
 TEST(GoalTrackerTest, NoGoalShowsNothingAndAGoalMetBeforeDoesNotChime)
 {
     GoalTracker tracker;
-    tracker.ReadRequested();
+    tracker.ReadRequested(true);
     tracker.StoredSeconds(D(Tue), 1500);
     EXPECT_EQ(Show(tracker, Tue, Tue, 0), "");
     tracker.SetGoal(20);
@@ -71,13 +71,38 @@ TEST(GoalTrackerTest, AnotherUsersReadForgetsTheTrainingsKeptBefore)
 {
     GoalTracker tracker;
     tracker.SetGoal(20);
-    tracker.ReadRequested();
+    tracker.ReadRequested(true);
     tracker.StoredSeconds(D(Tue), 0);
     tracker.TrainingKept(D(Tue), 900);
-    tracker.ReadRequested();
+    tracker.ReadRequested(true);
     EXPECT_EQ(Show(tracker, Tue, std::nullopt, 0), "");
     tracker.StoredSeconds(D(Tue), 60);
     EXPECT_EQ(Show(tracker, Tue, std::nullopt, 0), "Сегодня 1 из 20 мин");
+}
+
+TEST(GoalTrackerTest, EachUserHearsTheirOwnChimeOnceADay)
+{
+    GoalTracker tracker;
+    tracker.SetGoal(20);
+    tracker.ReadRequested(true);
+    tracker.StoredSeconds(D(Tue), 1100);
+    EXPECT_EQ(Show(tracker, Tue, Tue, 0), "Сегодня 18 из 20 мин");
+    EXPECT_EQ(Show(tracker, Tue, Tue, 100), "Сегодня 20 из 20 мин ! Цель на сегодня достигнута: 20 мин.");
+
+    // Another learner on the same trainer, the same day.
+    tracker.ReadRequested(true);
+    tracker.StoredSeconds(D(Tue), 0);
+    EXPECT_EQ(Show(tracker, Tue, Tue, 0), "Сегодня 0 из 20 мин");
+    EXPECT_EQ(Show(tracker, Tue, Tue, 1200), "Сегодня 20 из 20 мин ! Цель на сегодня достигнута: 20 мин.");
+
+    // The same name given again: met already, and a goal raised after its
+    // chime chimes no more that day.
+    tracker.ReadRequested(false);
+    tracker.StoredSeconds(D(Tue), 1200);
+    EXPECT_EQ(Show(tracker, Tue, std::nullopt, 0), "Сегодня 20 из 20 мин");
+    tracker.SetGoal(30);
+    EXPECT_EQ(Show(tracker, Tue, Tue, 0), "Сегодня 20 из 30 мин");
+    EXPECT_EQ(Show(tracker, Tue, Tue, 600), "Сегодня 30 из 30 мин");
 }
 
 TEST(StoredSecondsOnTest, SumsTheTrainingsOfTheLocalDateWhateverTheOffset)

@@ -243,6 +243,25 @@ TEST_F(DailyGoalSessionTest, ShowsTodaysProgressAndChimesOnceWhenTheTrainingReac
     EXPECT_EQ(steps.find("Chime", steps.find("Chime") + 1), std::string::npos) << "once a day: " << steps;
 }
 
+TEST_F(DailyGoalSessionTest, AnotherLearnerReachingTheirGoalTheSameDayHearsTheChimeToo)
+{
+    platform.goalMinutes = 1;
+    const auto reach = [this] {
+        Press(cp1251::ToUtf8(S().CurrentChar()).c_str());
+        std::string steps;
+        for (int tick = 0; tick < 61; ++tick)
+            steps += Trace(session.Tick());
+        session.Start();
+        return steps.find("Chime") != std::string::npos;
+    };
+    session.ChangeUser(W("Маша"));
+    EXPECT_TRUE(reach());
+    session.ChangeUser(W("Петя"));
+    EXPECT_TRUE(reach()) << "Петя's own goal, reached for the first time today";
+    session.ChangeUser(W("Петя"));
+    EXPECT_FALSE(reach()) << "once a day for each";
+}
+
 TEST_F(DailyGoalSessionTest, WithoutAGoalNothingIsShown)
 {
     EXPECT_EQ(Trace(session.ChangeUser(W("Маша"))), "");
