@@ -60,15 +60,6 @@ std::string MessageOf(const std::function<void()>& action)
     return "(no error)";
 }
 
-std::vector<std::string> FilesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Changes when a file is replaced, emptied or grows.
 std::tuple<ino_t, off_t, long> Identity(const char* fileName)
 {
