@@ -160,8 +160,9 @@ std::string WaitingPathFor(const std::string& historyPath)
     return base + "-waiting.db";
 }
 
-HistoryStore::HistoryStore(const std::string& path, Access access, std::chrono::milliseconds busyTimeout)
-    : path(path)
+HistoryStore::HistoryStore(const std::string& path, Access access, std::chrono::milliseconds busyTimeout,
+                           CutShort cutShort)
+    : path(path), cutShort(std::move(cutShort))
 {
     using Problem = HistoryError::Problem;
     if (access == Access::Read && !Exists(path))
@@ -180,6 +181,7 @@ HistoryStore::HistoryStore(const std::string& path, Access access, std::chrono::
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
+    Opened();
     try {
         // Reading the version reads the header: this is where a file that is
         // not a database shows itself.
@@ -191,16 +193,20 @@ HistoryStore::HistoryStore(const std::string& path, Access access, std::chrono::
                                                          ", this trainer knows up to " +
                                                          std::to_string(SchemaVersion));
         VerifyTables(found);
+        // Bringing an older file up to date writes it, which a damaged file
+        // must never be.
+        if (found > 0 && found < SchemaVersion)
+            CheckIntegrity();
         if (access == Access::Write) {
             Migrate();
         } else if (found > 0 && found < SchemaVersion) {
             // An older history is brought up to date before it is read, as
             // the next training would do anyway.
-            sqlite3_close(db);
-            db = nullptr;
+            Close();
             Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
             sqlite3_extended_result_codes(db, 1);
             sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
+            Opened();
             Migrate();
         } else if (found == 0) {
             // A new, empty file holds nothing yet; any other database there
@@ -212,13 +218,42 @@ HistoryStore::HistoryStore(const std::string& path, Access access, std::chrono::
             throw HistoryError(Problem::NotDatabase, path + ": a database, but not the trainer's history");
         }
     } catch (...) {
-        sqlite3_close(db);
-        db = nullptr;
+        Close();
         throw;
     }
 }
 
-HistoryStore::~HistoryStore() { sqlite3_close(db); }
+HistoryStore::~HistoryStore() { Close(); }
+
+void HistoryStore::Close()
+{
+    if (cutShort.connection)
+        cutShort.connection(nullptr);
+    sqlite3_close(db);
+    db = nullptr;
+}
+
+// SQLite asks the flag at every hundred steps of a statement, on the
+// store's own thread; the check of the pages is one step, which the other
+// thread's sqlite3_interrupt cuts short.
+void HistoryStore::Opened()
+{
+    if (!cutShort.flag)
+        return;
+    sqlite3_progress_handler(
+        db, 100, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(cutShort.flag));
+    if (cutShort.connection)
+        cutShort.connection(db);
+}
+
+void HistoryStore::CannotBeCutShort()
+{
+    if (cutShort.connection)
+        cutShort.connection(nullptr);
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    cutShort = {};
+}
 
 void HistoryStore::Check(int resultCode) const
 {

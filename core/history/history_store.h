@@ -13,8 +13,10 @@
 #include "core/text/text.h"
 #include "core/training/trainer.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,15 +84,29 @@ private:
     Problem problem;
 };
 
+// Once the flag is set, the statement a store is running, or its next,
+// ends with an error (Unreadable), its opening's too. The check of the pages
+// is one long step that SQLite lets only sqlite3_interrupt cut short:
+// `connection` is told the connection once it is open and nothing once it is
+// closed (or no longer to be cut short), so that the other thread may call
+// it in between, under a lock of its own.
+struct CutShort {
+    const std::atomic<bool>* flag = nullptr;
+    std::function<void(sqlite3* open)> connection;
+};
+
 class HistoryStore {
 public:
     enum class Access { Read, Write };
 
     // Read: the file must exist; nothing is created or changed.
     // Write: creates the file or brings an older schema up to date.
-    // Throws HistoryError.
+    // Throws HistoryError. With `cutShort`, what the store does may be cut
+    // short from another thread until CannotBeCutShort.
     HistoryStore(const std::string& path, Access access,
-                 std::chrono::milliseconds busyTimeout = std::chrono::milliseconds(BusyTimeoutMs));
+                 std::chrono::milliseconds busyTimeout = std::chrono::milliseconds(BusyTimeoutMs),
+                 CutShort cutShort = {});
+    void CannotBeCutShort();
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
@@ -124,7 +140,11 @@ private:
     void Migrate();
     void CheckCompanions() const;
 
+    void Opened();
+    void Close();
+
     std::string path;
+    CutShort cutShort;
 
     sqlite3* db = nullptr;
 };

@@ -81,9 +81,11 @@ struct HistoryWriter::Shared {
             queue.pop_front();
             if (task.checkAhead) {
                 // Nobody waits for it: it is neither a training nor a call.
+                checkingAhead = true;
                 lock.unlock();
                 CheckPagesAhead();
                 lock.lock();
+                checkingAhead = false;
                 changed.notify_all();
                 continue;
             }
@@ -308,28 +310,23 @@ struct HistoryWriter::Shared {
             return;
         std::unique_ptr<HistoryStore> opened;
         try {
-            opened = std::make_unique<HistoryStore>(path, HistoryStore::Access::Write, wait.value_or(lockWait));
-            {
-                std::lock_guard lock(mutex);
-                checking = opened->Handle();
-            }
+            opened = std::make_unique<HistoryStore>(
+                path, HistoryStore::Access::Write, wait.value_or(lockWait),
+                CutShort{&cutShort, [this](sqlite3* open) {
+                                           std::lock_guard lock(mutex);
+                                           checking = open;
+                                           if (open && cutShort)
+                                               sqlite3_interrupt(open);
+                                       }});
             opened->CheckIntegrity();
         } catch (const HistoryError& error) {
-            Checked(error);
+            pages->Give({error});
             throw;
         }
-        Checked(std::nullopt);
+        pages->Give({});
+        opened->CannotBeCutShort();
         sqlite3_busy_timeout(opened->Handle(), static_cast<int>(lockWait.count()));
         store = std::move(opened);
-    }
-
-    void Checked(std::optional<HistoryError> problem)
-    {
-        {
-            std::lock_guard lock(mutex);
-            checking = nullptr;
-        }
-        pages->Give({std::move(problem)});
     }
 
     // The check of a file that is there, as the first write would make it;
@@ -352,14 +349,18 @@ struct HistoryWriter::Shared {
     }
     static constexpr std::chrono::milliseconds CheckAheadLockWait{200};
 
-    // Leaving the program. `idle`: no training waits for a check going on,
-    // which is then cut short.
+    // Leaving the program. `idle`: no training waits for the check ahead
+    // going on (the file opened, an older one brought up to date, its pages
+    // read), which is then cut short.
     void Stop(bool idle)
     {
         std::lock_guard lock(mutex);
         stopping = true;
-        if (idle && checking)
-            sqlite3_interrupt(checking);
+        if (idle && checkingAhead) {
+            cutShort = true;
+            if (checking)
+                sqlite3_interrupt(checking);
+        }
         changed.notify_all();
     }
 
@@ -410,12 +411,14 @@ struct HistoryWriter::Shared {
     const std::chrono::milliseconds lockWait;
     std::unique_ptr<HistoryStore> store;  // the thread's alone
     const std::shared_ptr<PageCheck> pages = std::make_shared<PageCheck>();
-    sqlite3* checking = nullptr;  // being checked, guarded by the mutex
+    std::atomic<bool> cutShort{false};
+    sqlite3* checking = nullptr;  // may be cut short; guarded by the mutex
     std::string waitingFileMessage;       // the thread's alone
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<Task> queue;
     bool writing = false;
+    bool checkingAhead = false;
     bool stopping = false;
     std::optional<HistoryError> lastError;
     // Guarded by the mutex:
@@ -429,9 +432,12 @@ struct HistoryWriter::Shared {
 HistoryWriter::HistoryWriter(std::string path, std::chrono::milliseconds lockWait)
     : shared(std::make_shared<Shared>(std::move(path), lockWait))
 {
-    // Trainings an earlier run left waiting are written now, off the start.
-    if (Exists(shared->waitingPath))
+    // Trainings an earlier run left waiting are written now, off the start;
+    // counted as writing from now, so that a Flush waits for them.
+    if (Exists(shared->waitingPath)) {
+        shared->writing = true;
         thread = std::thread([state = shared] { state->Run(); });
+    }
 }
 
 HistoryWriter::~HistoryWriter()

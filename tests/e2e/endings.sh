@@ -5,15 +5,25 @@
 # training in progress in History.db as Escape does. And a start that asks
 # for Wayland, which goes through X.
 
+# count_pixels <window>: how many pixels of the yellow of the count of
+# right keys it shows (nothing else in the main window is that yellow).
+count_pixels() {
+    import -window "$1" png:- | convert - -format %c histogram:info:- |
+        awk 'tolower($0) ~ /#ffff00/ { n += $1 } END { print n + 0 }'
+}
+
 # type_some <pid>: the name dialog answered and the first keys of the
-# line typed right; sets MAIN.
+# line typed right, and judged; sets MAIN.
 type_some() {
-    local pid=$1 dialog
+    local pid=$1 dialog zero
     dialog=$(wait_window "$pid" "$NAME_TITLE") && wait_focus "$dialog" && xdotool key Return
     MAIN=$(wait_window "$pid" "$MAIN_TITLE") && wait_focus "$MAIN" || return 1
+    wait_for 20 eval '[ "$(count_pixels "$MAIN")" -gt 0 ]' || return 1
+    zero=$(count_pixels "$MAIN")
     type_text 50 "${LINE[0]:0:5}"
-    # The keys reach the trainer as X events, the signal apart from them.
-    sleep 1
+    # The keys reach the trainer as X events, the signal apart from them: it
+    # is sent once the count no longer shows 0, a key judged.
+    wait_for 20 eval '[ "$(count_pixels "$MAIN")" != "$zero" ]'
 }
 
 # kept_on_leaving <dir>: one training in History.db, ended by leaving the

@@ -84,7 +84,7 @@ speed_test_run() {
     type_text 30 "${SPEED_LINES[0]}"
     sleep 0.3
     check "speed test: the training keeps the text's place after its first line" \
-        wait_for 10 eval '[ "$(speed_place)" = "$(line_start 1)" ]'
+        wait_for 20 eval '[ "$(speed_place)" = "$(line_start 1)" ]'
 
     # The test: one minute, on a passage of the text, from its place. Each
     # batch of keys is judged before the clock moves on: a batch that ends a

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,4 +47,13 @@ void WorkingDirectory::CopyShipped(const std::string& fileName) const
 {
     std::filesystem::copy_file(std::string(STUKOTEI_DATA_DIR) + "/" + fileName, path + "/" + fileName,
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> FilesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -5,6 +5,7 @@
 #include "core/text/text.h"
 
 #include <string>
+#include <vector>
 
 class WorkingDirectory {
 public:
@@ -24,6 +25,9 @@ private:
     std::string path;
     std::string previous;
 };
+
+// The names of the entries of `dir`, sorted.
+std::vector<std::string> FilesIn(const std::string& dir);
 
 // A UTF-8 literal in the trainer's Windows-1251.
 inline Text W(const char* utf8) { return cp1251::FromUtf8(utf8); }

@@ -13,7 +13,6 @@
 #include "ui/main/text_shelf.h"
 #include "ui/records/records_window.h"
 #include "ui/select_level/select_level_dialog.h"
-#include "ui/shell/key_event.h"
 #include "ui/shell/qt_text.h"
 
 #include <QAction>
@@ -72,13 +71,9 @@ TForm1::TForm1(TrainerPlatform* handedIn)
     UserName = cp1251::FromUtf8("Тюлимон");
     Perform(session->ChangeUser(UserName));
     platform.WhenStorageAnswers([this] { Perform(session->StorageAnswered()); });
-    HistoryNote = new QLabel(client);
-    HistoryNote->setObjectName(QStringLiteral("HistoryNote"));
-    HistoryNote->setWordWrap(true);
-    HistoryNote->hide();
+    HistoryNote = new HistoryNoteLabel(client);
     platform.WhenHistoryNoteChanges([this](const Text& note) {
-        HistoryNote->setText(ToQString(note));
-        HistoryNote->setVisible(!note.empty());
+        HistoryNote->Show(note);
         PlaceControls();
     });
 
@@ -127,7 +122,7 @@ void TForm1::PlaceNotes()
     if (Hints && Hints->isVisible())
         ShowHints();
     if (HistoryNote && HistoryNote->isVisible())
-        PlaceHistoryNote();
+        HistoryNote->Place(Label1->y(), lineView->DrawnArea());
 }
 
 // Carries out what the session answered, one step after the other; a step
@@ -216,12 +211,6 @@ void TForm1::FormPaint(QPainter& painter, const QRegion& dirty)
     CGauge1->SetProgress(lineView->Training().errorCount);
 }
 
-void TForm1::PlaceHistoryNote()
-{
-    HistoryNote->setGeometry(HistoryNotePlace(client->width(), Label1->y(), lineView->DrawnArea(),
-                                              [this](int width) { return HistoryNote->heightForWidth(width); }));
-}
-
 void TForm1::ShowHints() { Hints->Show(hintsShown, HintAreas(client->width(), Label1->y(), lineView->DrawnArea())); }
 
 void TForm1::AskUserName()
@@ -254,31 +243,24 @@ void TForm1::KeepTrainingInProgress() { Perform(session->Leave()); }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Shift)
-        shiftKeys.Pressed(event->nativeScanCode());
-    // Keys that type nothing (Shift alone, arrows, Alt with a letter, F10)
-    // go on to Qt; so does a character the code page cannot hold.
-    const KeyPress press = KeyPressOf(*event);
-    const std::optional<unsigned char> key = JudgedKey(press, RussianLayoutOption->isChecked());
+    const std::optional<KeyEvent> key = keys.Pressed(*event, RussianLayoutOption->isChecked());
     if (!key) {
         QMainWindow::keyPressEvent(event);
         return;
     }
     event->accept();
-    shiftKeys.CharacterKey(press.shift);
-    Perform(session->Key({*key, ShiftOfKey(press.shift, shiftKeys.Down())}));
+    Perform(session->Key(*key));
 }
 
 void TForm1::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Shift)
-        shiftKeys.Released(event->nativeScanCode());
+    keys.Released(*event);
     QMainWindow::keyReleaseEvent(event);
 }
 
 void TForm1::focusOutEvent(QFocusEvent* event)
 {
-    shiftKeys.Forget();
+    keys.Forget();
     QMainWindow::focusOutEvent(event);
 }
 

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "core/session/training_session.h"
-#include "core/whole_keyboard/shift_side.h"
 #include "ui/main/counters_panel.h"
+#include "ui/main/history_note.h"
+#include "ui/main/key_reader.h"
 #include "ui/main/main_menu.h"
 #include "ui/main/practice_line_view.h"
 #include "ui/main/trainer_platform.h"
@@ -66,7 +67,7 @@ public:
     HintBox* Hints = nullptr;  // why keys go wrong, below the line
     TextShelf* Texts = nullptr;  // "Тексты"
     // Trainings waiting to be written into History.db, and why; hidden while none wait.
-    QLabel* HistoryNote = nullptr;
+    HistoryNoteLabel* HistoryNote = nullptr;
 
 public slots:
     // The menu's commands, each named after its item (main_menu.h): a new
@@ -97,7 +98,6 @@ private:
     void PlaceNotes();
     void Repaint();
     void ShowHints();
-    void PlaceHistoryNote();
     // Draws the line and hands the gauge its value (FormPaint of the design).
     void FormPaint(QPainter& painter, const QRegion& dirty);
 
@@ -108,7 +108,7 @@ private:
     std::unique_ptr<PracticeLineView> lineView;
     HintsShown hintsShown;
     std::int32_t levelShown = 1;  // the level of the line on the screen, for the level dialog
-    ShiftKeys shiftKeys;  // which Shift is down, from the Shift keys' own events
+    KeyReader keys;  // the key events read into the keys judged
     bool typedCountStale = false;  // the count is marked for painting but not yet on the screen
     bool shownBefore = false;
     SpeedTestControl* speedTest = nullptr;  // "Проверка скорости…"

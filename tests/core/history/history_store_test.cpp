@@ -185,6 +185,38 @@ TEST_F(OlderHistoryTest, IsBroughtUpToDateWithoutLosingATraining)
     }
 }
 
+// Bringing an older history up to date writes it: one whose pages do not
+// hold together is left exactly as it was, for reading as for writing.
+TEST_F(OlderHistoryTest, ADamagedOneIsNotBroughtUpToDate)
+{
+    for (const auto access : {HistoryStore::Access::Write, HistoryStore::Access::Read}) {
+        SCOPED_TRACE(access == HistoryStore::Access::Write ? "for writing" : "for reading");
+        MakeVersion2();
+        // Keys enough for leaves of their own, then 3000 bytes of 0xFF into one.
+        Exec(path, "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                   " INSERT INTO keystrokes SELECT 3, i, 'а', 'а', 100, 1 FROM n");
+        const int page = std::stoi(
+            Query(path, "SELECT min(pageno) FROM dbstat WHERE name = 'keystrokes' AND pagetype = 'leaf'"));
+        ASSERT_GT(page, 1);
+        {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(page - 1) * 4096 + 8);
+            file << std::string(3000, '\xFF');
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        try {
+            HistoryStore store(path, access);
+            ADD_FAILURE() << "opened";
+        } catch (const HistoryError& error) {
+            EXPECT_EQ(error.What(), HistoryError::Problem::Damaged) << error.what();
+        }
+        std::ifstream after(path, std::ios::binary);
+        EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()) == before)
+            << "the file was written";
+    }
+}
+
 // The first schema had no counts of confusions: they are made from the keys.
 TEST_F(OlderHistoryTest, TheFirstSchemaGetsItsConfusionsCountedFromTheKeys)
 {

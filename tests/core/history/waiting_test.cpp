@@ -508,6 +508,22 @@ TEST_F(WaitingTest, BehindALockTheCheckAheadLeavesTheCheckToTheFirstWrite)
     EXPECT_EQ(Stored(), "2026-12-22T10:01:00+03:00 Маша");
 }
 
+// Trainings an earlier run left waiting are written as the writer starts:
+// a Flush right away waits for them (the weak letters and "Статистика" read
+// after one).
+TEST_F(WaitingTest, AFlushAtTheStartWaitsForTheTrainingsLeftWaiting)
+{
+    MakeGood(path);
+    { HistoryStore(waitingPath, HistoryStore::Access::Write).Add(Training("Маша", 1)); }
+    testing::internal::CaptureStderr();
+    {
+        HistoryWriter writer(path);
+        ASSERT_TRUE(writer.Flush(20s));
+        EXPECT_EQ(Stored(), "2026-12-22T10:01:00+03:00 Маша");
+    }
+    testing::internal::GetCapturedStderr();
+}
+
 // An answer of the pages stands; one that says nothing of them (a lock met
 // later, when the file is opened again) does not replace it, and a writer
 // gone without an answer leaves no one waiting.

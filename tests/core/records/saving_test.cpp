@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,15 +42,6 @@ TRecordTable With(TRecordTable table, std::initializer_list<TRecord> results)
 
 // What every saver below offers: 25 characters in 3 seconds, placed first.
 const TRecord New = *ResultOf("new", 25, 3);
-
-std::vector<std::string> FilesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct Outcome {
     int exitCode = -1;
