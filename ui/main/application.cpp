@@ -148,8 +148,10 @@ private:
         prepared = true;
         StopWatching();
         Sound::Instance();
-        if (Form1)
+        if (Form1) {
             Form1->PrepareTrainingOverPicture();
+            Form1->CheckHistoryAhead();
+        }
     }
 
     void StopWatching()
