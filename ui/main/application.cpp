@@ -86,7 +86,8 @@ public:
 
 // Loading the audio library takes milliseconds, and the end-of-training
 // picture some more: done once the name dialog is on the screen, while the
-// user types, rather than before it or at the first key. Under X the dialog
+// user types, rather than before it or at the first key; and the history's
+// check begins then, in the background. Under X the dialog
 // is on the screen once the server exposes its window, which it does when
 // the window manager has mapped the frame; Qt's first paint may come before,
 // while the window manager still works on the window, and work done then
