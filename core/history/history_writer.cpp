@@ -329,7 +329,10 @@ struct HistoryWriter::Shared {
     // write, so that leaving the program never waits for it.
     void CheckPagesAhead()
     {
-        if (store)
+        // Checked already: by a write, or by an earlier check ahead (a
+        // damaged file is looked at again at the next training's end).
+        if (const std::optional<PageCheck::Answer> known = pages->Wait(std::chrono::milliseconds(0));
+            store || (known && known->OfThePages()))
             return;
         if (!Exists(path)) {
             pages->Give({});
