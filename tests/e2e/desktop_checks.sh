@@ -7,7 +7,8 @@ has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
 has_icon() { xprop -id "$1" _NET_WM_ICON | grep -F "Icon (48 x 48)" >/dev/null; }
 # control_windows <window>: the X windows inside it, but for the one Qt keeps
 # there for the time of the user's last input.
-control_windows() { xwininfo -children -id "$1" | awk '/^ +0x/ && !/User Time Window/'; }
+# Without an id xwininfo would wait for a click.
+control_windows() { [ -n "$1" ] && xwininfo -children -id "$1" | awk '/^ +0x/ && !/User Time Window/'; }
 fixed_size() {
     local hints smallest largest
     hints=$(xprop -id "$1" WM_NORMAL_HINTS)
@@ -93,6 +94,8 @@ desktop_checks() {
     start_app "$dir"
     pid=$APP_PID
     keyboard=$(wait_window "$pid" "$KEYBOARD_TITLE")
+    # Every check below looks at the strip: without it they could only fail.
+    check "$wm: the keyboard strip is shown" test -n "$keyboard" || { x_stop; return; }
     check "$wm: the keyboard strip is left out of task bars and pagers" \
         wait_for 5 eval 'has_state "$keyboard" _NET_WM_STATE_SKIP_TASKBAR && has_state "$keyboard" _NET_WM_STATE_SKIP_PAGER'
     check "$wm: the keyboard strip is left neither maximised nor demanding attention" \
@@ -106,6 +109,7 @@ desktop_checks() {
         "$(xprop -id "$keyboard" WM_CLASS | sed 's/.*= "\([^"]*\)", "\([^"]*\)"/\2/')" \
         "$(sed -n 's/^StartupWMClass=//p' "$HERE/../../packaging/io.github.stukotei.desktop")"
     dialog=$(wait_window "$pid" "$NAME_TITLE")
+    check "$wm: the name dialog comes up" test -n "$dialog" || { x_stop; return; }
     check "$wm: the keyboard strip and the name dialog carry the trainer's icon" \
         wait_for 10 eval 'has_icon "$keyboard" && has_icon "$dialog"'
     check "$wm: the name dialog cannot be resized" fixed_size "$dialog"
@@ -113,7 +117,7 @@ desktop_checks() {
     type_text 50 "Проверка"
     xdotool key Return
     main=$(wait_window "$pid" "$MAIN_TITLE")
-    check "$wm: the main window takes the keys" wait_focus "$main"
+    check "$wm: the main window takes the keys" wait_focus "$main" || { x_stop; return; }
     check "$wm: it stands above the keyboard strip" wait_for 5 stacked_above "$main" "$keyboard"
     click_strip "$keyboard"
     check "$wm: a click on the keyboard strip leaves the main window above it" stacked_above "$main" "$keyboard"
