@@ -310,14 +310,8 @@ struct HistoryWriter::Shared {
             return;
         std::unique_ptr<HistoryStore> opened;
         try {
-            opened = std::make_unique<HistoryStore>(
-                path, HistoryStore::Access::Write, wait.value_or(lockWait),
-                CutShort{&cutShort, [this](sqlite3* open) {
-                                           std::lock_guard lock(mutex);
-                                           checking = open;
-                                           if (open && cutShort)
-                                               sqlite3_interrupt(open);
-                                       }});
+            opened = std::make_unique<HistoryStore>(path, HistoryStore::Access::Write, wait.value_or(lockWait),
+                                                    CutShort{&cutShort, [this](sqlite3* open) { MayCut(open); }});
             opened->CheckIntegrity();
         } catch (const HistoryError& error) {
             pages->Give({error});
@@ -335,7 +329,10 @@ struct HistoryWriter::Shared {
     // write, so that leaving the program never waits for it.
     void CheckPagesAhead()
     {
-        if (store)
+        // Checked already: by a write, or by an earlier check ahead (a
+        // damaged file is looked at again at the next training's end).
+        if (const std::optional<PageCheck::Answer> known = pages->Wait(std::chrono::milliseconds(0));
+            store || (known && known->OfThePages()))
             return;
         if (!Exists(path)) {
             pages->Give({});
@@ -348,6 +345,15 @@ struct HistoryWriter::Shared {
         }
     }
     static constexpr std::chrono::milliseconds CheckAheadLockWait{200};
+
+    // The store's connection while it may be cut short, or nothing.
+    void MayCut(sqlite3* open)
+    {
+        std::lock_guard lock(mutex);
+        checking = open;
+        if (open && cutShort)
+            sqlite3_interrupt(open);
+    }
 
     // Leaving the program. `idle`: no training waits for the check ahead
     // going on (the file opened, an older one brought up to date, its pages
@@ -410,10 +416,10 @@ struct HistoryWriter::Shared {
     const std::string waitingPath;
     const std::chrono::milliseconds lockWait;
     std::unique_ptr<HistoryStore> store;  // the thread's alone
-    const std::shared_ptr<PageCheck> pages = std::make_shared<PageCheck>();
-    std::atomic<bool> cutShort{false};
-    sqlite3* checking = nullptr;  // may be cut short; guarded by the mutex
     std::string waitingFileMessage;       // the thread's alone
+    const std::shared_ptr<PageCheck> pages = std::make_shared<PageCheck>();
+    std::atomic<bool> cutShort{false};    // leaving: the check ahead ends
+    sqlite3* checking = nullptr;          // may be cut short; guarded by the mutex
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<Task> queue;

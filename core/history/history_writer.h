@@ -85,8 +85,9 @@ public:
     // Checks every page of History.db now, on the writer's thread, rather
     // than in front of the run's first write; the trainer asks for it once
     // its first window is on the screen. Where there is no file yet nothing
-    // is made. Neither Flush nor leaving the program waits for the check:
-    // the trainer leaving cuts it short.
+    // is made; where the pages have been checked already, nothing is done.
+    // Neither Flush nor leaving the program waits for the check: the
+    // trainer leaving cuts it short.
     void CheckAhead();
     // What the check found, as soon as it has; kept by any thread as long as
     // it likes.

@@ -21,15 +21,13 @@ SoundThread::SoundThread(const char* library, Milliseconds rest)
 {
 }
 
-bool SoundThread::Start()
+void SoundThread::Start()
 {
-    // Asked for the audio library's drivers and it is not there: nothing
-    // will ever sound, and nothing waits.
-    if (libraryOnly && !LoadLibrary())
-        return false;
+    // The libraries are loaded on the sound thread, as are the files: an
+    // audio library asked for and not there makes every sound silence at
+    // once, answered from there, and nothing waits.
     running = true;
     thread = std::thread([this] { Run(); });
-    return true;
 }
 
 bool SoundThread::Stop()

@@ -30,9 +30,8 @@ public:
     using Milliseconds = std::chrono::milliseconds;
 
     SoundThread(const char* library, Milliseconds rest);
-    // False where nothing will ever sound: the audio library was asked for
-    // and is not there. Nothing is started then, and nothing waits.
-    bool Start();
+    // Starts the sound thread, which loads the libraries and reads the files.
+    void Start();
     // Ends the thread; false when it did not end within a second (a sound
     // server that does not answer may hold it), and then the thread keeps
     // this object: it must not be destroyed.

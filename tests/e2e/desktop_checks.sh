@@ -113,6 +113,12 @@ desktop_checks() {
     check "$wm: the keyboard strip and the name dialog carry the trainer's icon" \
         wait_for 10 eval 'has_icon "$keyboard" && has_icon "$dialog"'
     check "$wm: the name dialog cannot be resized" fixed_size "$dialog"
+    # The writer keeps the file open once it has checked it, which it begins
+    # once the dialog is on the screen, rather than at the first training's end.
+    if [ -e "$dir/History.db" ]; then
+        check "$wm: while the name is typed, History.db is opened and checked in the background" \
+            wait_for 10 eval 'ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "/History.db$"'
+    fi
     wait_focus "$dialog"
     type_text 50 "Проверка"
     xdotool key Return

@@ -13,6 +13,8 @@ check "it is docked along the bottom, the full width of the screen" equals "$(wi
 dialog=$(wait_window "$pid" "$NAME_TITLE")
 check "the name dialog comes up" test -n "$dialog"
 check "before the main window is seen" eval '! find_window '"$pid"' "$MAIN_TITLE" >/dev/null'
+# Made ready while the name is typed, not at the first key of the training.
+check "the audio library is loaded while the dialog waits for the name" wait_for 20 grep -q libSDL2 "/proc/$pid/maps"
 wait_focus "$dialog"
 type_text 50 "Проверка"
 xdotool key Return

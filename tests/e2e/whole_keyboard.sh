@@ -1,7 +1,8 @@
 # Section of the end-to-end run, sourced by run.sh after lib.sh, whose
 # helpers it uses: the whole keyboard (capitals, digits, marks) typed with
 # real key events under ru and, with "ЙЦУКЕН на любой раскладке", under us;
-# and a capital typed with the Shift of its own hand judged wrong.
+# a capital typed with the Shift of its own hand judged wrong; and a digit the
+# history says is missed coming up more often with the weak letters ticked.
 
 echo "# The whole keyboard typed with real key events"
 x_start 1024x768 || { ((failed++)); return; }
@@ -106,5 +107,41 @@ if check "shift: the main window takes the keys" wait_focus "$main"; then
     check "shift: the same character twice, judged wrong, then right" equals \
         "$(history_of "$dir" "SELECT group_concat(expected || typed || correct, ' ') FROM keystrokes")" \
         "$first${first}0 $first${first}1"
+fi
+
+# A digit the history says is missed comes up more often: a History.db in
+# which 7 was missed 60 times of 100 and the other digits never, then the
+# weak letters and "Цифры" ticked and eight lines typed through. The lines are
+# those the session makes with the weights read from that file.
+echo "# A missed digit comes back more often"
+dir=$(workdir whole-keyboard-weak "${SHIPPED[@]}")
+if check "weak: a history in which 7 was missed" "$KEYBOARD_LINES" --missed "$dir/History.db" "Проверка" 7; then
+    mapfile -t WEAK < <("$KEYBOARD_LINES" "$SEED" wd 8 "$dir/History.db" "Проверка")
+    mapfile -t EVEN < <("$KEYBOARD_LINES" "$SEED" wd 8)
+    echo "# the lines: ${WEAK[*]}"
+    start_app "$dir"
+    pid=$APP_PID
+    dialog=$(wait_window "$pid" "$NAME_TITLE") && wait_focus "$dialog" && type_text 50 "Проверка" && xdotool key Return
+    main=$(wait_window "$pid" "$MAIN_TITLE")
+    if check "weak: the main window takes the keys" wait_focus "$main"; then
+        check "weak: \"Упражнения на трудные буквы\" ticked" option_toggle "$main" "$pid" 7
+        check "weak: \"Цифры\" ticked" whole_keyboard_toggle "$main" "$pid" 3
+        type_text 50 "$(printf '%s' "${WEAK[@]}")"
+        sleep 0.5
+        xdotool key Escape
+        wait_exit "$pid" 30
+        check "weak: Escape ends the program with exit code 0" exited_cleanly "$dir"
+        last="(SELECT max(id) FROM trainings)"
+        check "weak: the eight lines shown were those of the weights, every key right" equals \
+            "$(history_of "$dir" "SELECT typed, errors, material FROM trainings WHERE id = $last")" "256 0 4"
+        # The six mixed lines after the two drills (of the digits, of the level's letters).
+        read -r sevens threes < <(history_of "$dir" \
+            "SELECT sum(expected = '7'), sum(expected = '3') FROM keystrokes WHERE training_id = $last
+             AND seq >= (SELECT min(seq) FROM keystrokes WHERE training_id = $last) + 64")
+        even=$(printf '%s' "${EVEN[@]:2}" | tr -cd 7 | wc -c)
+        echo "# in the mixed lines 7 was asked $sevens times, 3 $threes times; 7 without the history: $even"
+        check "weak: the missed 7 came up more often than the 3 never missed" test "${sevens:-0}" -gt "${threes:-0}"
+        check "weak: and more often than without the history" test "${sevens:-0}" -gt "$((2 * even))"
+    fi
 fi
 x_stop

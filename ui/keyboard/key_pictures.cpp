@@ -96,8 +96,11 @@ void PaintKeycap(QImage& image, const Shape& inside, const KeyColours& colours)
                 int bestSquare = 0;
                 bool found = false;
                 for (int dy = -best; dy <= best; ++dy) {
-                    for (int dx = -best; dx <= best; ++dx) {
-                        if (std::max(std::abs(dx), std::abs(dy)) != best || in(x + dx, y + dy))
+                    // Only the ring: all of its top and bottom rows, the two
+                    // ends of the rows between.
+                    const int dxStep = std::abs(dy) == best ? 1 : 2 * best;
+                    for (int dx = -best; dx <= best; dx += dxStep) {
+                        if (in(x + dx, y + dy))
                             continue;
                         const int square = dx * dx + dy * dy;
                         if (!found || square < bestSquare) {

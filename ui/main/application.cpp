@@ -11,13 +11,16 @@
 #include "platform/sound/sound.h"
 #include "ui/shell/trainer_style.h"
 #include "ui/shell/window_group.h"
+#include "ui/shell/x_window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,24 +87,86 @@ public:
 // Loading the audio library takes milliseconds, and the end-of-training
 // picture some more: done once the name dialog is on the screen, while the
 // user types, rather than before it or at the first key; and the history's
-// check begins then, in the background.
-class PrepareWhileTheNameIsTyped : public QObject {
+// check begins then, in the background. Under X the dialog
+// is on the screen once the server exposes its window, which it does when
+// the window manager has mapped the frame; Qt's first paint may come before,
+// while the window manager still works on the window, and work done then
+// only competes with the windows' drawing for the processors.
+class PrepareWhileTheNameIsTyped : public QObject, public QAbstractNativeEventFilter {
+public:
+    PrepareWhileTheNameIsTyped() : onX(XConnection() != nullptr)
+    {
+        qApp->installEventFilter(this);
+        if (onX)
+            qApp->installNativeEventFilter(this);
+        // Should the window manager never show it, the work waits no longer.
+        fallback.setSingleShot(true);
+        fallback.setInterval(FallbackMs);
+        connect(&fallback, &QTimer::timeout, this, &PrepareWhileTheNameIsTyped::Prepare);
+    }
+    ~PrepareWhileTheNameIsTyped() override { StopWatching(); }
+    PrepareWhileTheNameIsTyped(const PrepareWhileTheNameIsTyped&) = delete;
+    PrepareWhileTheNameIsTyped& operator=(const PrepareWhileTheNameIsTyped&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_EXPOSE)
+            return false;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->internalWinId() == reinterpret_cast<const xcb_expose_event_t*>(event)->window)
+            exposedByServer = true;
+        return false;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched == QApplication::activeModalWidget()) {
-            // After this paint has reached the screen.
-            QTimer::singleShot(0, [] {
-                Sound::Instance();
-                if (Form1) {
-                    Form1->PrepareTrainingOverPicture();
-                    Form1->CheckHistoryAhead();
-                }
-            });
-            qApp->removeEventFilter(this);
-        }
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return false;
+        if (event->type() == QEvent::Paint && watched == modal && !fallback.isActive())
+            fallback.start();
+        // Off X at the first paint; on X at the expose Qt makes of the
+        // server's, which it paints and sends before the work begins.
+        const bool shown = onX ? event->type() == QEvent::Expose && exposedByServer
+                                     && watched == static_cast<QObject*>(modal->windowHandle())
+                               : event->type() == QEvent::Paint && watched == modal;
+        if (shown)
+            QTimer::singleShot(0, this, &PrepareWhileTheNameIsTyped::Prepare);
         return false;
     }
+
+private:
+    static constexpr int FallbackMs = 1000;
+
+    void Prepare()
+    {
+        if (prepared)
+            return;
+        prepared = true;
+        StopWatching();
+        Sound::Instance();
+        if (Form1) {
+            Form1->PrepareTrainingOverPicture();
+            Form1->CheckHistoryAhead();
+        }
+    }
+
+    void StopWatching()
+    {
+        fallback.stop();
+        qApp->removeEventFilter(this);
+        if (onX)
+            qApp->removeNativeEventFilter(this);
+    }
+
+    const bool onX;
+    bool exposedByServer = false;
+    bool prepared = false;
+    QTimer fallback;
 };
 
 // Without its display Qt aborts with a page about platform plugins. A user
@@ -260,7 +325,6 @@ int RunTrainer(int argc, char* argv[])
         Form4->show();
         WindowGroup windows(Form1, Form4);
         PrepareWhileTheNameIsTyped prepare;
-        app->installEventFilter(&prepare);
         Form1->show();
         // The name dialog of the start runs its own loop; a signal that ended
         // it leaves nothing to run.

@@ -160,6 +160,9 @@ std::optional<QString> DesktopPlatform::AskName(QWidget* parent, const QString& 
 
 void DesktopPlatform::OpenStatistics(QWidget* parent, const Text& user)
 {
+    // The window takes the answer of the check begun at the start; nothing
+    // more where it has been given.
+    writer->CheckAhead();
     ::OpenStatistics(parent, *Form4, history::HistoryFileName, user, StatisticsWritesOf());
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -55,36 +56,50 @@ QImage WordsMask()
 }
 
 // A separable box blur, run three times: close enough to a Gaussian glow.
+// The sums are of whole numbers and kept whole, each pass a running sum
+// along the line, so that the glow costs little at the start; the six
+// divisions by the box's width are made once at the end.
 std::vector<float> Blurred(const QImage& mask)
 {
     const int w = mask.width(), h = mask.height();
-    std::vector<float> a(static_cast<std::size_t>(w * h)), b(a.size());
+    std::vector<std::int32_t> a(static_cast<std::size_t>(w * h)), b(a.size());
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
         for (int x = 0; x < w; ++x)
-            a[static_cast<std::size_t>(y * w + x)] = qRed(row[x]) / 255.0f;
+            a[static_cast<std::size_t>(y * w + x)] = qRed(row[x]);
     }
-    const auto pass = [&](std::vector<float>& from, std::vector<float>& to, bool horizontal) {
+    // Each value becomes the sum of the box around it; outside the picture is 0.
+    const auto pass = [&](const std::vector<std::int32_t>& from, std::vector<std::int32_t>& to, bool horizontal) {
         const int n = horizontal ? w : h, lines = horizontal ? h : w;
+        const std::size_t step = horizontal ? 1 : static_cast<std::size_t>(w);
         for (int l = 0; l < lines; ++l) {
-            const auto at = [&](int i) -> float& {
-                return horizontal ? from[static_cast<std::size_t>(l * w + i)] : from[static_cast<std::size_t>(i * w + l)];
-            };
+            const std::size_t first = horizontal ? static_cast<std::size_t>(l * w) : static_cast<std::size_t>(l);
+            const auto at = [&](int i) { return from[first + static_cast<std::size_t>(i) * step]; };
+            std::int32_t sum = 0;
+            for (int i = 0; i <= GlowRadius && i < n; ++i)
+                sum += at(i);
             for (int i = 0; i < n; ++i) {
-                float sum = 0;
-                for (int k = -GlowRadius; k <= GlowRadius; ++k)
-                    if (i + k >= 0 && i + k < n)
-                        sum += at(i + k);
-                const std::size_t out = horizontal ? static_cast<std::size_t>(l * w + i) : static_cast<std::size_t>(i * w + l);
-                to[out] = sum / (2 * GlowRadius + 1);
+                to[first + static_cast<std::size_t>(i) * step] = sum;
+                if (i + 1 + GlowRadius < n)
+                    sum += at(i + 1 + GlowRadius);
+                if (i - GlowRadius >= 0)
+                    sum -= at(i - GlowRadius);
             }
         }
     };
-    for (int round = 0; round < 3; ++round) {
+    constexpr int Rounds = 3;
+    for (int round = 0; round < Rounds; ++round) {
         pass(a, b, true);
         pass(b, a, false);
     }
-    return a;
+    // 255 * 9^6 at most, well inside 32 bits.
+    double whole = 255;
+    for (int i = 0; i < 2 * Rounds; ++i)
+        whole *= 2 * GlowRadius + 1;
+    std::vector<float> glow(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        glow[i] = static_cast<float>(a[i] / whole);
+    return glow;
 }
 
 }  // namespace
@@ -94,21 +109,22 @@ QImage MakeTrainingOverPicture()
     const QImage mask = WordsMask();
     const std::vector<float> glow = Blurred(mask);
     QImage picture(PictureWidth, PictureHeight, QImage::Format_RGB32);
+    const int word[3] = {WordColour.red(), WordColour.green(), WordColour.blue()};
+    const int halo[3] = {GlowColour.red(), GlowColour.green(), GlowColour.blue()};
     for (int y = 0; y < PictureHeight; ++y) {
         const auto* coverage = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < PictureWidth; ++x) {
-            const float word = qRed(coverage[x]) / 255.0f;
+            const float inWord = qRed(coverage[x]) / 255.0f;
             // The faint far end of the glow is cut to pure black, so that only
             // a narrow dark rim remains where the picture meets the window.
             const float g = glow[static_cast<std::size_t>(y * PictureWidth + x)];
-            const float halo = std::clamp((g - 0.04f) * 1.8f, 0.0f, 1.0f) * 0.8f;
-            const auto channel = [&](int wordPart, int glowPart) {
-                const float v = word * wordPart + (1 - word) * halo * glowPart;
+            const float glowShare = std::clamp((g - 0.04f) * 1.8f, 0.0f, 1.0f) * 0.8f;
+            const auto channel = [&](int c) {
+                const float v = inWord * word[c] + (1 - inWord) * glowShare * halo[c];
                 return std::clamp(static_cast<int>(v + 0.5f), 0, 255);
             };
-            out[x] = qRgb(channel(WordColour.red(), GlowColour.red()), channel(WordColour.green(), GlowColour.green()),
-                          channel(WordColour.blue(), GlowColour.blue()));
+            out[x] = qRgb(channel(0), channel(1), channel(2));
         }
     }
     return picture;
@@ -129,10 +145,15 @@ QImage WithTransparentColour(const QImage& picture)
 
 QRect OpaqueArea(const QImage& picture)
 {
-    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (qAlpha(picture.pixel(x, y)) == 0)
+    const bool argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage image = argb
+                             ? picture
+                             : picture.convertToFormat(QImage::Format_ARGB32);
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
                 continue;
             left = std::min(left, x);
             right = std::max(right, x);
