@@ -167,6 +167,7 @@ std::variant<PreparedText, TextProblem> PrepareText(std::string_view bytes, Enco
     // paragraph (it starts with a character) or not (blank or indented).
     bool lineStart = true, lineHasText = false, joinDue = false;
     char32_t previous = 0;
+    bool russianLetter = false, letterLeftOut = false;
 
     auto emit = [&](std::string_view what) {
         if (!out.empty() && out.back() != '\n') {
@@ -223,6 +224,7 @@ std::variant<PreparedText, TextProblem> PrepareText(std::string_view bytes, Enco
             joinDue = false;
         }
         if (const auto byte = TypableByte(c)) {
+            russianLetter = russianLetter || cp1251::IsRussianLetter(*byte);
             emit(std::string_view(reinterpret_cast<const char*>(&*byte), 1));
         } else if (IsDoubleQuote(c)) {
             ++prepared.changed;
@@ -242,11 +244,14 @@ std::variant<PreparedText, TextProblem> PrepareText(std::string_view bytes, Enco
             ++prepared.changed;
             emit("...");
         } else {
+            letterLeftOut = letterLeftOut || IsLetter(c);
             ++prepared.leftOut;
         }
     }
     if (out.empty())
         return TextProblem::NothingToType;
+    if (!russianLetter && letterLeftOut)
+        return TextProblem::NoRussianLetters;
     return prepared;
 }
 
@@ -261,6 +266,10 @@ Text ProblemMessage(TextProblem problem, const Text& source)
                             "Windows-1251 и KOI8-R.");
     case TextProblem::NothingToType:
         return source + cp1251::FromUtf8(" — в нём нет ничего, что печатается на русской раскладке.");
+    case TextProblem::NoRussianLetters:
+        return source + cp1251::FromUtf8(
+                            " — в нём нет русских букв, а латинские и другие буквы на русской раскладке не "
+                            "печатаются.");
     }
     return source;
 }

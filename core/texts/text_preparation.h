@@ -28,6 +28,9 @@ enum class TextProblem {
     Binary,          // no text at all
     UnknownEncoding, // none of the encodings read
     NothingToType,   // a text, but nothing of it the layout types
+    // Letters of another alphabet only (an English text): what is left, the
+    // digits and marks between its words, is no text to type.
+    NoRussianLetters,
 };
 
 // Paragraphs: a blank line or an indented line starts one, and a line break

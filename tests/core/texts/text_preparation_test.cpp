@@ -162,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, PreparationProblems,
     testing::Values(ProblemCase{"nothing_typable", "Hello <world> & ~ @", TextProblem::NothingToType},
                     ProblemCase{"only_spaces", " \n \t\n", TextProblem::NothingToType},
+                    // Left as ". 1984, \" \" ." it would train the marks between the words.
+                    ProblemCase{"english_text", "The fox. It was 1984, \"Big Brother\" watched.",
+                                TextProblem::NoRussianLetters},
+                    ProblemCase{"other_alphabets_only", "Ωμέγα - і ї!", TextProblem::NoRussianLetters},
                     ProblemCase{"binary", std::string("PK\3\4\0\0\x14\0", 8), TextProblem::Binary},
                     ProblemCase{"utf16_with_nul_characters", Utf16("да", true) + std::string("\0\0\0\0", 4), TextProblem::Binary},
                     ProblemCase{"unknown_encoding", "r\xE9sum\xE9 na\xEFve", TextProblem::UnknownEncoding}),
@@ -177,4 +181,6 @@ TEST(PreparationMessages, SayWhatWasChangedOrWhatIsWrong)
               "Текст открыт. Все знаки печатаются на русской раскладке.");
     EXPECT_EQ(cp1251::ToUtf8(ProblemMessage(TextProblem::Binary, W("Файл «a.txt»"))),
               "Файл «a.txt» — не текст: в нём двоичные данные.");
+    EXPECT_EQ(cp1251::ToUtf8(ProblemMessage(TextProblem::NoRussianLetters, W("Файл «a.txt»"))),
+              "Файл «a.txt» — в нём нет русских букв, а латинские и другие буквы на русской раскладке не печатаются.");
 }
