@@ -189,6 +189,9 @@ TPracticeCalendar::TPracticeCalendar(QWidget* parent) : QWidget(parent)
     StreakLabel->setTextFormat(Qt::PlainText);
     StreakLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(StreakLabel, 1);
+    // A user without trainings gets no days at all: the year stands empty,
+    // with its streaks and legend, not blank.
+    SetDays({}, practice_days::LocalDay(std::chrono::system_clock::now()), 0);
 }
 
 void TPracticeCalendar::SetDays(const std::vector<practice_days::DayTotal>& days, Day today,

@@ -97,6 +97,14 @@ TEST(PracticeCalendarEmptyTest, AYearWithoutPracticeIsAllPale)
             << day;
 }
 
+TEST(PracticeCalendarEmptyTest, BeforeAnyDaysComeItNamesNoStreakAndItsColours)
+{
+    // As the statistics open it for a user with no training yet.
+    TPracticeCalendar calendar;
+    EXPECT_EQ(calendar.StreakLabel->text().toStdString(), "Дней подряд сейчас: 0 дней\nСамая длинная серия: 0 дней");
+    EXPECT_TRUE(calendar.Legend->text().startsWith(QStringLiteral("Цвет дня"))) << calendar.Legend->text().toStdString();
+}
+
 TEST(DaysTextTest, TakesTheFormAfterTheCount)
 {
     EXPECT_EQ(DaysText(1).toStdString(), "1 день");
