@@ -42,6 +42,8 @@ namespace {
 using history::AverageWindow;
 // The chart's least height, and where the screen is low.
 constexpr int ChartHeight = 260, LowChartHeight = 170;
+// The room the user's caption keeps at least: a name of some twenty letters.
+constexpr int UserCaptionRoom = 280;
 // How long a locked history is left before it is read again.
 constexpr int LockedRetryMs = 1000;
 
@@ -200,13 +202,16 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* caption = new QLabel(QStringLiteral("Пользователь %1").arg(Quoted(user)), this);
-    caption->setTextFormat(Qt::PlainText);
+    UserCaption = new QLabel(QStringLiteral("Пользователь %1").arg(Quoted(user)), this);
+    UserCaption->setTextFormat(Qt::PlainText);
     // A long name is cut rather than widening the window past the screen;
-    // its tip shows it whole.
-    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    caption->setToolTip(caption->text());
-    top->addWidget(caption, 1);
+    // its tip shows it whole. An ordinary one is read whole even in the
+    // window sized for a sentence alone.
+    UserCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    UserCaption->setMinimumWidth(
+        std::min(UserCaption->fontMetrics().horizontalAdvance(UserCaption->text()), UserCaptionRoom));
+    UserCaption->setToolTip(UserCaption->text());
+    top->addWidget(UserCaption, 1);
     top->addWidget(new QLabel(QStringLiteral("Период:"), this));
     ModeBox = new QComboBox(this);
     ModeBox->hide();

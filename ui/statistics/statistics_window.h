@@ -62,6 +62,7 @@ public:
     // The sentence for a history that cannot be read.
     static QString Explain(history::HistoryError::Problem problem);
 
+    QLabel* UserCaption = nullptr;  // whose statistics these are
     QLabel* MessageLabel = nullptr;  // the sentence shown instead of the statistics
     // What keeps trainings from the file: waiting ones, a file that may only
     // be read, a full disk; hidden when nothing does.

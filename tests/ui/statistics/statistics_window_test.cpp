@@ -150,6 +150,9 @@ TEST_F(StatisticsWindowTest, WithoutTrainingsItSaysSoAndCreatesNothing)
     window->show();
     EXPECT_LT(window->width(), window->Keys->width()) << "a window for the sentence, not for the keyboard it hides";
     EXPECT_LT(window->height(), window->Keys->height() + window->Chart->minimumHeight());
+    const QLabel* caption = window->UserCaption;
+    EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+        << "whose statistics these are is read whole";
 
     { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add([] {
         TrainingRecord other = Training(1, 100, 0);
