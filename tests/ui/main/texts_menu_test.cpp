@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <sys/stat.h>
 
 namespace {
@@ -108,6 +109,21 @@ TEST_F(TextsMenuTest, ATextOpenedAgainGoesOnAndAChangedOneIsNew)
     OpenAndWait("Книга.txt");
     EXPECT_EQ(State().PracticeLine, W("Глава 1"));
     EXPECT_EQ(Stored().size(), 2u);
+}
+
+TEST_F(TextsMenuTest, TheMenuNamesATextAsItsFileIsNamed)
+{
+    // An ampersand would be taken for the mark of a menu key and vanish.
+    dir.Write("Рок&ролл.txt", Book);
+    OpenAndWait("Рок&ролл.txt");
+    auto listed = [] {
+        for (QAction* action : Form1->TextsMenu->actions())
+            if (action->iconText().startsWith(QStringLiteral("Рок")))
+                return action->iconText();
+        return QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listed().isEmpty(); }, 10000));
+    EXPECT_EQ(listed(), QStringLiteral("Рок&ролл — 0 %"));
 }
 
 TEST_F(TextsMenuTest, AKeptCopyThatChangedIsNotTrained)
