@@ -198,6 +198,14 @@ public:
     Steps ShowAll() const;
 
     const SessionOptions& CurrentOptions() const { return options; }
+    // Whether the keyboard strip lights the key of every character the
+    // Russian layout types (the number row, Ё, the other hand's Shift) or
+    // the letter rows only: the whole keyboard where the lines hold more
+    // than lower-case letters, a learner's text among them.
+    bool LightsWholeKeyboard() const
+    {
+        return options.material.wholeKeyboard.Any() || (test ? testPassage != nullptr : text != nullptr);
+    }
     // The weak letters' weights, or the daily goal with today's practice,
     // are still being read from History.db.
     bool AwaitsStorage() const { return weightsAwaited.valid() || practiceAwaited.valid(); }

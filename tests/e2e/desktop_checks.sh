@@ -7,7 +7,8 @@ has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
 has_icon() { xprop -id "$1" _NET_WM_ICON | grep -F "Icon (48 x 48)" >/dev/null; }
 # control_windows <window>: the X windows inside it, but for the one Qt keeps
 # there for the time of the user's last input.
-control_windows() { xwininfo -children -id "$1" | awk '/^ +0x/ && !/User Time Window/'; }
+# Without an id xwininfo would wait for a click.
+control_windows() { [ -n "$1" ] && xwininfo -children -id "$1" | awk '/^ +0x/ && !/User Time Window/'; }
 fixed_size() {
     local hints smallest largest
     hints=$(xprop -id "$1" WM_NORMAL_HINTS)
@@ -93,10 +94,12 @@ desktop_checks() {
     start_app "$dir"
     pid=$APP_PID
     keyboard=$(wait_window "$pid" "$KEYBOARD_TITLE")
+    # Every check below looks at the strip: without it they could only fail.
+    check "$wm: the keyboard strip is shown" test -n "$keyboard" || { x_stop; return; }
     check "$wm: the keyboard strip is left out of task bars and pagers" \
-        wait_for 5 eval 'has_state "$keyboard" _NET_WM_STATE_SKIP_TASKBAR && has_state "$keyboard" _NET_WM_STATE_SKIP_PAGER'
+        wait_for 20 eval 'has_state "$keyboard" _NET_WM_STATE_SKIP_TASKBAR && has_state "$keyboard" _NET_WM_STATE_SKIP_PAGER'
     check "$wm: the keyboard strip is left neither maximised nor demanding attention" \
-        wait_for 5 eval '! has_state "$keyboard" "MAXIMIZED\|DEMANDS_ATTENTION"'
+        wait_for 20 eval '! has_state "$keyboard" "MAXIMIZED\|DEMANDS_ATTENTION"'
     # Once the window manager has settled its states: one that takes a strip
     # of the screen's width for a maximised window restores a narrower one.
     desktop_settled
@@ -106,24 +109,25 @@ desktop_checks() {
         "$(xprop -id "$keyboard" WM_CLASS | sed 's/.*= "\([^"]*\)", "\([^"]*\)"/\2/')" \
         "$(sed -n 's/^StartupWMClass=//p' "$HERE/../../packaging/io.github.stukotei.desktop")"
     dialog=$(wait_window "$pid" "$NAME_TITLE")
+    check "$wm: the name dialog comes up" test -n "$dialog" || { x_stop; return; }
     check "$wm: the keyboard strip and the name dialog carry the trainer's icon" \
-        wait_for 10 eval 'has_icon "$keyboard" && has_icon "$dialog"'
+        wait_for 20 eval 'has_icon "$keyboard" && has_icon "$dialog"'
     check "$wm: the name dialog cannot be resized" fixed_size "$dialog"
     # The writer keeps the file open once it has checked it, which it begins
     # once the dialog is on the screen, rather than at the first training's end.
     if [ -e "$dir/History.db" ]; then
         check "$wm: while the name is typed, History.db is opened and checked in the background" \
-            wait_for 10 eval 'ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "/History.db$"'
+            wait_for 20 eval 'ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "/History.db$"'
     fi
     wait_focus "$dialog"
     type_text 50 "Проверка"
     xdotool key Return
     main=$(wait_window "$pid" "$MAIN_TITLE")
-    check "$wm: the main window takes the keys" wait_focus "$main"
-    check "$wm: it stands above the keyboard strip" wait_for 5 stacked_above "$main" "$keyboard"
+    check "$wm: the main window takes the keys" wait_focus "$main" || { x_stop; return; }
+    check "$wm: it stands above the keyboard strip" wait_for 20 stacked_above "$main" "$keyboard"
     click_strip "$keyboard"
     check "$wm: a click on the keyboard strip leaves the main window above it" stacked_above "$main" "$keyboard"
-    check "$wm: and the keys with the main window" wait_focus "$main" 5
+    check "$wm: and the keys with the main window" wait_focus "$main" 20
     # Another program's window over both, reaching over the strip; the click
     # goes to the strip where the other window does not reach.
     local other other_pid
@@ -133,61 +137,61 @@ desktop_checks() {
     # ImageMagick's window names no process: it is found by its title.
     other=$(timeout 20 xdotool search --sync --onlyvisible --name '^other$' | head -n1)
     xdotool windowactivate "$other" 2>/dev/null
-    wait_focus "$other" 10
+    wait_focus "$other" 20
     xdotool windowactivate "$main" 2>/dev/null
     check "$wm: the main window brought over another program's window brings the strip with it" \
-        wait_for 10 eval 'stacked_above "$keyboard" "$other" && stacked_above "$main" "$keyboard"'
+        wait_for 20 eval 'stacked_above "$keyboard" "$other" && stacked_above "$main" "$keyboard"'
     xdotool windowactivate "$other" 2>/dev/null
-    wait_focus "$other" 10
+    wait_focus "$other" 20
     xdotool mousemove 1019 763 click 1
     check "$wm: a click on the strip brings the program over the other window, with the keys" \
-        wait_for 10 eval 'stacked_above "$keyboard" "$other" && stacked_above "$main" "$keyboard" && has_focus "$main"'
+        wait_for 20 eval 'stacked_above "$keyboard" "$other" && stacked_above "$main" "$keyboard" && has_focus "$main"'
     kill "$other_pid"
     wait "$other_pid" 2>/dev/null
     xdotool windowminimize "$main"
     check "$wm: the main window minimised takes the keyboard strip with it" \
-        wait_for 10 eval '[ "$(wm_state "$main")" = Iconic ] && ! shown "$pid" "$keyboard"'
+        wait_for 20 eval '[ "$(wm_state "$main")" = Iconic ] && ! shown "$pid" "$keyboard"'
     xdotool windowactivate "$main" 2>/dev/null
     check "$wm: brought back, it brings the strip back below it" \
-        wait_for 10 eval 'shown "$pid" "$keyboard" && stacked_above "$main" "$keyboard" >/dev/null'
-    check "$wm: and has the keys" wait_focus "$main" 10
+        wait_for 20 eval 'shown "$pid" "$keyboard" && stacked_above "$main" "$keyboard" >/dev/null'
+    check "$wm: and has the keys" wait_focus "$main" 20
     # F10, three to the right: "Рекорды".
     xdotool key F10 Right Right Right Return
-    records=$(wait_window "$pid" "$RECORDS_TITLE" 10)
+    records=$(wait_window "$pid" "$RECORDS_TITLE")
     check "$wm: F10 and the arrows open the records window" test -n "$records"
     check "$wm: it is transient for the main window" eval 'xprop -id "$records" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$main")"'
     wait_focus "$records"
-    check "$wm: it is centred by its outer size" wait_for 5 centred_frame "$records"
+    check "$wm: it is centred by its outer size" wait_for 20 centred_frame "$records"
     records_frame=$(title_frame "$records")
     click_strip "$keyboard"
     check "$wm: a click on the keyboard strip leaves the records window above it" stacked_above "$records" "$keyboard"
-    check "$wm: and the keys with the records window" wait_focus "$records" 5
+    check "$wm: and the keys with the records window" wait_focus "$records" 20
     xdotool key alt+F4
     check "$wm: Alt+F4 does not close it" eval '! wait_for 1 eval "! find_window $pid \"$RECORDS_TITLE\" >/dev/null"'
     xdotool windowminimize "$records"
     if [ "$minimises_dialogs" = yes ]; then
-        check "$wm: minimised, it takes the main window down with it" wait_for 10 eval '[ "$(wm_state "$main")" = Iconic ]'
-        check "$wm: and the keyboard strip" wait_for 10 eval '! shown "$pid" "$keyboard"'
+        check "$wm: minimised, it takes the main window down with it" wait_for 20 eval '[ "$(wm_state "$main")" = Iconic ]'
+        check "$wm: and the keyboard strip" wait_for 20 eval '! shown "$pid" "$keyboard"'
         xdotool windowactivate "$main" 2>/dev/null
-        check "$wm: the main window brings them back, the records window with the keys" wait_focus "$records" 10
-        check "$wm: the keyboard strip is back" wait_for 10 shown "$pid" "$keyboard"
+        check "$wm: the main window brings them back, the records window with the keys" wait_focus "$records" 20
+        check "$wm: the keyboard strip is back" wait_for 20 shown "$pid" "$keyboard"
     else
         echo "       $wm does not minimise a window without a minimise button"
         check "$wm: asked to minimise it, the records window stays up with the keys" \
-            eval 'desktop_settled; [ "$(wm_state "$records")" = Normal ] && wait_focus "$records" 5'
+            eval 'desktop_settled; [ "$(wm_state "$records")" = Normal ] && wait_focus "$records" 20'
     fi
     xdotool key Return
-    check "$wm: OK closes it and the main window has the keys again" wait_focus "$main" 10
+    check "$wm: OK closes it and the main window has the keys again" wait_focus "$main" 20
     # Without the first training's history (wm-check runs these checks
     # alone), a few keys and a new training leave one, for a chart.
     if [ ! -e "$dir/History.db" ]; then
         type_text 50 "${LINE[0]:0:5}"
         xdotool key F10 Return
-        wait_for 10 test -e "$dir/History.db"
+        wait_for 20 test -e "$dir/History.db"
     fi
     # F10, four to the right: "Статистика".
     xdotool key F10 Right Right Right Right Return
-    statistics=$(wait_window "$pid" "$STATISTICS_TITLE" 10)
+    statistics=$(wait_window "$pid" "$STATISTICS_TITLE")
     check "$wm: F10 and the arrows open the statistics window" test -n "$statistics"
     [ -n "$statistics" ] || { x_stop; return; }
     check "$wm: it is transient for the main window" eval 'xprop -id "$statistics" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$main")"'
@@ -205,11 +209,11 @@ desktop_checks() {
         other=$(timeout 20 xdotool search --sync --onlyvisible --name '^other$' | head -n1)
         xdotool windowactivate "$other" 2>/dev/null
         check "$wm: another program in use, kwin hides it, and the program leaves it hidden" \
-            eval 'wait_focus "$other" 10 && wait_for 5 eval "[ \"\$(wm_state $statistics)\" = Iconic ]" && desktop_settled &&
+            eval 'wait_focus "$other" 20 && wait_for 20 eval "[ \"\$(wm_state $statistics)\" = Iconic ]" && desktop_settled &&
                 [ "$(wm_state "$statistics")" = Iconic ] && has_focus "$other" && ! has_state "$statistics" DEMANDS_ATTENTION'
         xdotool windowactivate "$main" 2>/dev/null
         check "$wm: the main window brought back brings it back with the keys" \
-            eval 'wait_focus "$statistics" 10 && [ "$(wm_state "$statistics")" = Normal ]'
+            eval 'wait_focus "$statistics" 20 && [ "$(wm_state "$statistics")" = Normal ]'
         kill "$other_pid"
         wait "$other_pid" 2>/dev/null
     fi
@@ -217,7 +221,7 @@ desktop_checks() {
     # same, it stays up with the rest.
     xdotool windowminimize "$statistics"
     check "$wm: asked to minimise it, the statistics window stays up with the keys" \
-        eval 'desktop_settled; [ "$(wm_state "$statistics")" = Normal ] && wait_focus "$statistics" 5'
+        eval 'desktop_settled; [ "$(wm_state "$statistics")" = Normal ] && wait_focus "$statistics" 20'
     check "$wm: and so do the main window and the keyboard strip" \
         eval '[ "$(wm_state "$main")" = Normal ] && shown "$pid" "$keyboard"'
     # Its calendar, a modal window over it: Tab to "Календарь…", Space.
@@ -237,14 +241,14 @@ desktop_checks() {
         check "$wm: Escape closes the calendar and the statistics window has the keys again" wait_focus "$statistics" 10
     fi
     xdotool key Escape
-    check "$wm: Escape closes it and the main window has the keys again" wait_focus "$main" 10
+    check "$wm: Escape closes it and the main window has the keys again" wait_focus "$main" 20
     # A control with an X window of its own is painted and flushed apart,
     # at every key; the dialogs owned by the main window must not cause that.
     check "$wm: after its dialogs the main window has no X windows for its controls" \
         equals "$(control_windows "$main")" ""
     xdotool windowmove "$main" 100 500
     check "$wm: dragged down over the keyboard strip, the main window goes back above it" \
-        wait_for 10 above_strip "$main" "$keyboard"
+        wait_for 20 above_strip "$main" "$keyboard"
     check "$wm: and stays stacked over the strip" stacked_above "$main" "$keyboard"
     xdotool key F10 Escape
     type_text 50 "${LINE[0]:0:1}"

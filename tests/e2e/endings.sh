@@ -57,9 +57,10 @@ endings_checks() {
 
     for signal in TERM HUP INT; do
         dir=$(workdir "signal-$signal" "${SHIPPED[@]}")
-        # A job of a script starts with SIGINT ignored, and the trainer keeps
-        # a signal ignored that it was handed ignored (nohup).
-        start_app "$dir" env --default-signal=INT
+        # A job of a script starts with SIGINT ignored, a run started under
+        # nohup with SIGHUP ignored, and the trainer keeps a signal ignored
+        # that it was handed ignored (nohup): each is handed it at its default.
+        start_app "$dir" env --default-signal=TERM,HUP,INT
         pid=$APP_PID
         check "SIG$signal: the training begins" type_some "$pid"
         kill -s "$signal" "$pid"

@@ -147,12 +147,20 @@ type_path() {
     type_text "$1" "$2"
     setxkbmap ru
 }
+# new_window <ids>: a window of the trainer $PID shown now and not among those ids.
+new_window() {
+    local id
+    id=$(comm -13 <(sort <<<"$1") <(windows_of "$PID" | sort) | head -n1)
+    [ -n "$id" ] && echo "$id"
+}
 # open_text <file>: "Тексты" → "Открыть текст…", the path typed into the file
-# dialog of the trainer $PID.
+# dialog of the trainer $PID. Sets TEXTS_MENU_HEIGHT to the menu's height.
 open_text() {
-    local file=$1 chooser
+    local file=$1 chooser before menu
+    before=$(windows_of "$PID")
     menu_open 6
-    sleep 0.3
+    menu=$(wait_for 20 new_window "$before") || return 1
+    TEXTS_MENU_HEIGHT=$(window_geometry "$menu" | cut -d' ' -f4)
     xdotool key Return
     chooser=$(wait_window "$PID" "Открыть текст") && wait_focus "$chooser" || return 1
     type_path 20 "$file"

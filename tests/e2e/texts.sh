@@ -33,6 +33,42 @@ type_lines() {
         sleep 0.3  # the bell's pause after a line
     done < <(book_lines "$1" "$2" "$3")
 }
+# main_picture: a digest of the main window $MAIN as the screen shows it.
+main_picture() { import -window "$MAIN" rgb:- 2>/dev/null | md5sum; }
+# settled_picture: the digest, printed once three looks 0.2 s apart agree
+# (no paint under way, no menu's pixels left to be repainted); else nothing.
+settled_picture() {
+    local now look
+    now=$(main_picture)
+    for look in 1 2; do
+        sleep 0.2
+        [ "$(main_picture)" = "$now" ] || return 1
+    done
+    echo "$now"
+}
+picture_other_than() {
+    local now
+    now=$(settled_picture) && [ "$now" != "$1" ]
+}
+# choose_listed <downs> <height>: "Тексты", that many rows down to a text of
+# its list, Enter. The list is read from History.db after the start, and the
+# menu, <height> high without it, grows when it has come. The training on
+# the text chosen starts once History.db has said where the text was left,
+# after the menu has closed: keys typed before would go to the line shown
+# before. Waits for the main window to show another line.
+choose_listed() {
+    local downs=$1 empty=$2 before shown menu i
+    before=$(windows_of "$PID")
+    shown=$(wait_for 20 settled_picture) || return 1
+    menu_open 6
+    menu=$(wait_for 20 new_window "$before") || return 1
+    wait_for 20 eval '[ "$(window_geometry "$menu" | cut -d" " -f4)" -gt "$empty" ]' ||
+        { echo "       the menu stays $(window_geometry "$menu" | cut -d" " -f4) pixels high, without the list"; return 1; }
+    for ((i = 0; i < downs; i++)); do xdotool key Down; done
+    xdotool key Return
+    wait_for 20 eval '! windows_of "$PID" | grep -qx "$menu"' &&
+        wait_for 20 picture_other_than "$shown"
+}
 leave() {
     xdotool key Escape
     wait_exit "$PID" 30
@@ -44,6 +80,8 @@ texts_utf8() {
     cp "$WORD_LIST" "$dir/"
     texts_start "$dir"
     check "utf-8: the file opens from \"Тексты\"" open_text "$X_TMP/book.txt" || return
+    # Opened with no text of the learner's in it.
+    local unlisted=$TEXTS_MENU_HEIGHT
     check "utf-8: the message on opening comes and goes with Enter" accept_message || return
     type_lines "$X_TMP/book.txt" 0 3
     leave
@@ -56,10 +94,7 @@ texts_utf8() {
 
     # The next start: the text from the menu's list goes on at the fourth line.
     texts_start "$dir"
-    menu_open 6
-    sleep 0.3
-    xdotool key Down Down Return
-    sleep 0.5
+    check "utf-8: the text chosen from the menu's list shows its line" choose_listed 2 "$unlisted" || return
     type_lines "$X_TMP/book.txt" 3 2
     leave
     check "utf-8: resumed from the list at the right line, two more lines typed" \

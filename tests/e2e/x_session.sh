@@ -117,12 +117,23 @@ find_window() {
     return 1
 }
 
-# wait_window <pid> <title> [seconds]: the id once the window is shown.
+# wait_window <pid> <title> [seconds]: the id once the window is shown (at
+# most a minute unless told: a program started on a loaded machine, under the
+# sanitizers, may take long to show its first window). Fails, with a line on
+# standard error and nothing on standard output, if it is not shown by then
+# or the process has ended: a caller must not go on with an empty id.
 wait_window() {
-    local deadline=$((SECONDS + ${3:-30})) id
+    local limit=${3:-60} id
+    local deadline=$((SECONDS + limit))
     while ! id=$(find_window "$1" "$2"); do
-        ((SECONDS < deadline)) || return 1
-        alive "$1" || return 1
+        if ! alive "$1"; then
+            echo "       process $1 ended without showing \"$2\"" >&2
+            return 1
+        fi
+        if ((SECONDS >= deadline)); then
+            echo "       no window \"$2\" of process $1 shown within $limit s" >&2
+            return 1
+        fi
         sleep 0.05
     done
     echo "$id"

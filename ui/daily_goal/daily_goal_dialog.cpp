@@ -24,7 +24,9 @@ TDailyGoalDialog::TDailyGoalDialog(std::int32_t minutes, QWidget* parent) : QDia
     auto* row = new QHBoxLayout;
     GoalBox = new QCheckBox(QStringLiteral("Заниматься каждый день не меньше"), this);
     MinutesBox = new QSpinBox(this);
-    MinutesBox->setRange(1, practice_days::LongestGoalMinutes);
+    // 0 is taken too, as no goal: out of the range the box would silently
+    // keep the minutes it showed before.
+    MinutesBox->setRange(0, practice_days::LongestGoalMinutes);
     MinutesBox->setSuffix(QStringLiteral(" мин"));
     MinutesBox->setValue(minutes > 0 ? minutes : FirstGoalMinutes);
     GoalBox->setChecked(minutes > 0);

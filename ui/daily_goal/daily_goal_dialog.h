@@ -14,7 +14,7 @@ public:
     // `minutes`: the goal set now, 0 for none.
     explicit TDailyGoalDialog(std::int32_t minutes, QWidget* parent = nullptr);
 
-    // The goal chosen, 0 for none.
+    // The goal chosen, 0 for none (unticked, or 0 minutes).
     std::int32_t Minutes() const;
 
     QCheckBox* GoalBox = nullptr;

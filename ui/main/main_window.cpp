@@ -150,7 +150,7 @@ void TForm1::Perform(const Steps& steps)
             break;
         case Kind::LightKey:
             Form4->HighlightKey(step.at.nextChar ? Text(1, static_cast<char>(step.at.nextChar)) : Text(),
-                                session->CurrentOptions().material.wholeKeyboard.Any());
+                                session->LightsWholeKeyboard());
             break;
         case Kind::ShowSpeedAndScore:
             ShowSpeedAndScore(step.speed, step.score);

@@ -230,9 +230,10 @@ void TextShelf::ShowList(std::vector<history::StoredText> texts)
     entries.clear();
     listed = texts;
     for (const history::StoredText& stored : texts) {
-        auto* entry = new QAction(ToQString(TextMenuCaption(stored.title, static_cast<std::size_t>(stored.position),
-                                                            static_cast<std::size_t>(stored.length))),
-                                  menu.TextsMenu);
+        // A file's name may hold '&', which a menu takes for the mark of its key.
+        QString caption = ToQString(TextMenuCaption(stored.title, static_cast<std::size_t>(stored.position),
+                                                    static_cast<std::size_t>(stored.length)));
+        auto* entry = new QAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")), menu.TextsMenu);
         connect(entry, &QAction::triggered, this, [this, stored] { OpenStored(stored); });
         menu.TextsMenu->insertAction(menu.TextsListEnd, entry);
         entries.push_back(entry);

@@ -9,13 +9,14 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QToolTip>
+#include <algorithm>
 
 using practice_days::CalendarYear;
 using practice_days::Day;
 
 namespace {
 
-const char* const MonthNames[12] = {"янв", "фев", "мар", "апр", "май", "июн",
+const char* const MonthCaptions[12] = {"янв", "фев", "мар", "апр", "май", "июн",
                                     "июл", "авг", "сен", "окт", "ноя", "дек"};
 // Every other weekday is named, as on a wall calendar's margin.
 const char* const WeekdayNames[CalendarYear::Rows] = {"Пн", "", "Ср", "", "Пт", "", ""};
@@ -120,6 +121,26 @@ QString PracticeCalendarGrid::DayText(Day day) const
     return text;
 }
 
+std::vector<PracticeCalendarGrid::MonthName> PracticeCalendarGrid::MonthNames() const
+{
+    const QFontMetrics metrics(font());
+    const int right = sizeHint().width();
+    std::vector<MonthName> names;
+    int freeFrom = left;
+    for (Day day = year.first; day <= year.today; day += std::chrono::days{1}) {
+        const std::chrono::year_month_day date{day};
+        if (date.day() != std::chrono::day{1})
+            continue;
+        const QString name = QString::fromUtf8(MonthCaptions[static_cast<unsigned>(date.month()) - 1]);
+        const int x = std::min(SquareOf(day).x(), right - metrics.horizontalAdvance(name));
+        if (x >= freeFrom) {
+            names.push_back({x, name});
+            freeFrom = x + metrics.horizontalAdvance(name) + Gap * 2;
+        }
+    }
+    return names;
+}
+
 void PracticeCalendarGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -129,20 +150,8 @@ void PracticeCalendarGrid::paintEvent(QPaintEvent* event)
     for (int row = 0; row < CalendarYear::Rows; ++row)
         painter.drawText(0, top + row * Pitch + Square - 1, QString::fromUtf8(WeekdayNames[row]));
 
-    // A month is named above the week its first day falls in, when the name
-    // before it leaves room.
-    int freeFrom = left;
-    for (Day day = year.first; day <= year.today; day += std::chrono::days{1}) {
-        const std::chrono::year_month_day date{day};
-        if (date.day() != std::chrono::day{1} && day != year.first)
-            continue;
-        const QString name = QString::fromUtf8(MonthNames[static_cast<unsigned>(date.month()) - 1]);
-        const int x = SquareOf(day).x();
-        if (date.day() == std::chrono::day{1} && x >= freeFrom) {
-            painter.drawText(x, metrics.ascent(), name);
-            freeFrom = x + metrics.horizontalAdvance(name) + Gap * 2;
-        }
-    }
+    for (const MonthName& month : MonthNames())
+        painter.drawText(month.x, metrics.ascent(), month.name);
 
     const std::int64_t goalSeconds = std::int64_t{goalMinutes} * 60;
     for (Day day = year.first; day <= year.today; day += std::chrono::days{1}) {
@@ -189,6 +198,9 @@ TPracticeCalendar::TPracticeCalendar(QWidget* parent) : QWidget(parent)
     StreakLabel->setTextFormat(Qt::PlainText);
     StreakLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(StreakLabel, 1);
+    // A user without trainings gets no days at all: the year stands empty,
+    // with its streaks and legend, not blank.
+    SetDays({}, practice_days::LocalDay(std::chrono::system_clock::now()), 0);
 }
 
 void TPracticeCalendar::SetDays(const std::vector<practice_days::DayTotal>& days, Day today,

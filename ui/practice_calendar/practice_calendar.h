@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class QLabel;
 
@@ -32,6 +33,14 @@ public:
     QRect SquareOf(practice_days::Day day) const;
     // What a pointer held over the square tells.
     QString DayText(practice_days::Day day) const;
+    // The months named above the squares, left to right: each over the week
+    // its first day falls in, when the name before leaves room, and never
+    // past the grid's right edge (a month begun in the last week).
+    struct MonthName {
+        int x;
+        QString name;
+    };
+    std::vector<MonthName> MonthNames() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

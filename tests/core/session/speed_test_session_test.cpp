@@ -430,3 +430,20 @@ TEST_F(TestOnATextTest, APassageTypedToTheTextsEndNamesTheTestsText)
 
 }  // namespace
 
+
+TEST_F(TestOnATextTest, TheStripLightsTheWholeKeyboardWhileATextIsTyped)
+{
+    // A text holds capitals, digits and marks; the course's letters do not.
+    EXPECT_FALSE(session.LightsWholeKeyboard());
+    session.StartText({ThreeLines(), 0, BookId, W("Книга")});
+    EXPECT_TRUE(session.LightsWholeKeyboard());
+    SpeedTestSessionTest::StartTest();
+    EXPECT_FALSE(session.LightsWholeKeyboard()) << "a test on words, the text waiting behind it";
+    session.Key({KeyEscape});
+    EXPECT_TRUE(session.LightsWholeKeyboard()) << "back on the text";
+    session.Start();
+    StartPassage(15);
+    EXPECT_TRUE(session.LightsWholeKeyboard()) << "a test on a passage of a text";
+    session.Key({KeyEscape});
+    EXPECT_FALSE(session.LightsWholeKeyboard()) << "back on the course";
+}

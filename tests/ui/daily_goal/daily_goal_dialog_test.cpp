@@ -32,3 +32,28 @@ TEST(DailyGoalDialogTest, ShowsTheGoalSetAndUntickedTurnsItOff)
 }
 
 }  // namespace
+
+TEST(DailyGoalDialogTest, TypedMinutesAreTakenAsTypedAndZeroIsNoGoal)
+{
+    // What the keyboard leaves in the box when Enter takes the dialog.
+    const struct {
+        const char* typed;
+        std::int32_t minutes;
+    } rows[] = {
+        {"45", 45},
+        {"0", 0},        // no goal, not the 20 the box showed before
+        {"2000", 200},   // the last digit would pass the longest day: not taken
+        {"1x5", 15},     // letters are not taken
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        TDailyGoalDialog dialog(20);
+        dialog.show();
+        dialog.MinutesBox->setFocus();
+        QTest::keyClick(dialog.MinutesBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog.MinutesBox, QString::fromLatin1(row.typed));
+        QTest::keyClick(dialog.MinutesBox, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << "Enter is OK";
+        EXPECT_EQ(dialog.Minutes(), row.minutes);
+    }
+}

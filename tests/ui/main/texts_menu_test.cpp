@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <sys/stat.h>
 
 namespace {
@@ -110,6 +111,21 @@ TEST_F(TextsMenuTest, ATextOpenedAgainGoesOnAndAChangedOneIsNew)
     EXPECT_EQ(Stored().size(), 2u);
 }
 
+TEST_F(TextsMenuTest, TheMenuNamesATextAsItsFileIsNamed)
+{
+    // An ampersand would be taken for the mark of a menu key and vanish.
+    dir.Write("Рок&ролл.txt", Book);
+    OpenAndWait("Рок&ролл.txt");
+    auto listed = [] {
+        for (QAction* action : Form1->TextsMenu->actions())
+            if (action->iconText().startsWith(QStringLiteral("Рок")))
+                return action->iconText();
+        return QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listed().isEmpty(); }, 10000));
+    EXPECT_EQ(listed(), QStringLiteral("Рок&ролл — 0 %"));
+}
+
 TEST_F(TextsMenuTest, AKeptCopyThatChangedIsNotTrained)
 {
     dir.Write("Книга.txt", Book);
@@ -129,6 +145,36 @@ TEST_F(TextsMenuTest, ClipboardTextTrainsAndEmptyOneSaysSo)
     Form1->Texts->OpenPasted(QStringLiteral("Ёлка — в лесу."));
     ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Session().TextPosition().has_value(); }, 10000));
     EXPECT_EQ(State().PracticeLine, W("Елка - в лесу.")) << "«Ё можно печатать как Е» is ticked at start";
+}
+
+TEST_F(TextsMenuTest, TheStripLightsTheKeysOfATextsDigitsAndMarks)
+{
+    // What the whole keyboard lights for the character; only the letter rows
+    // with "Вся клавиатура" unticked on the course.
+    auto litFor = [](const char* character) {
+        KeyStates states;
+        states.HighlightWholeKeyboard(W(character));
+        return states;
+    };
+    auto sameAs = [](const KeyStates& shown, const KeyStates& expected) {
+        return shown.NumberRowStates == expected.NumberRowStates && shown.UpperRowStates == expected.UpperRowStates &&
+               shown.HomeRowStates == expected.HomeRowStates && shown.LowerRowStates == expected.LowerRowStates &&
+               shown.LeftShiftState == expected.LeftShiftState && shown.RightShiftState == expected.RightShiftState;
+    };
+    Form1->Texts->OpenPasted(QStringLiteral("1, Да"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Session().TextPosition().has_value(); }, 10000));
+    EXPECT_TRUE(sameAs(Form4->States(), litFor("1"))) << "the number row's 1";
+    Type(Form1, QStringLiteral("1"));
+    EXPECT_TRUE(sameAs(Form4->States(), litFor(","))) << "the full stop's key with the left Shift";
+    Type(Form1, QStringLiteral(","));
+    Type(Form1, QStringLiteral(" "));
+    EXPECT_TRUE(sameAs(Form4->States(), litFor("Д"))) << "a capital with the other hand's Shift";
+
+    Form1->N3->trigger();
+    ASSERT_FALSE(Form1->Session().TextPosition());
+    KeyStates letterRows;
+    letterRows.HighlightKey(State().PracticeLine.substr(0, 1));
+    EXPECT_TRUE(sameAs(Form4->States(), letterRows)) << "back on the course, the letter rows only";
 }
 
 TEST_F(TextsMenuTest, WordsWithoutTheWordListSayWhyAndStayUnticked)

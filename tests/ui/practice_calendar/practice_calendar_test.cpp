@@ -1,5 +1,6 @@
 #include "ui/practice_calendar/practice_calendar.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -95,6 +96,43 @@ TEST(PracticeCalendarEmptyTest, AYearWithoutPracticeIsAllPale)
         EXPECT_EQ(image.pixelColor(calendar.Grid->mapTo(&calendar, calendar.Grid->SquareOf(D(day)).center())),
                   PracticeCalendarGrid::Tints[0])
             << day;
+}
+
+TEST(PracticeCalendarEmptyTest, BeforeAnyDaysComeItNamesNoStreakAndItsColours)
+{
+    // As the statistics open it for a user with no training yet.
+    TPracticeCalendar calendar;
+    EXPECT_EQ(calendar.StreakLabel->text().toStdString(), "Дней подряд сейчас: 0 дней\nСамая длинная серия: 0 дней");
+    EXPECT_TRUE(calendar.Legend->text().startsWith(QStringLiteral("Цвет дня"))) << calendar.Legend->text().toStdString();
+}
+
+TEST(PracticeCalendarMonthsTest, AreNamedOverTheirFirstWeekAndWithinTheGrid)
+{
+    // today: the month whose name stands last; its first day's column.
+    const struct {
+        const char* today;
+        const char* lastName;
+        const char* firstOfLast;
+    } rows[] = {
+        {"2026-12-22", "дек", "2026-12-01"},
+        {"2027-01-01", "янв", "2027-01-01"},  // in the last column, the year just turned
+        {"2027-02-01", "фев", "2027-02-01"},  // a Monday, alone in the last column
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.today);
+        PracticeCalendarGrid grid;
+        grid.SetDays({}, D(row.today), 0);
+        const auto names = grid.MonthNames();
+        ASSERT_FALSE(names.empty());
+        const QFontMetrics metrics(grid.font());
+        const auto& last = names.back();
+        EXPECT_EQ(last.name.toStdString(), row.lastName);
+        EXPECT_LE(last.x + metrics.horizontalAdvance(last.name), grid.sizeHint().width()) << "not cut at the edge";
+        EXPECT_GE(last.x + metrics.horizontalAdvance(last.name), grid.SquareOf(D(row.firstOfLast)).right())
+            << "still over its week";
+        for (std::size_t i = 1; i < names.size(); ++i)
+            EXPECT_GT(names[i].x, names[i - 1].x + metrics.horizontalAdvance(names[i - 1].name)) << "no overlap";
+    }
 }
 
 TEST(DaysTextTest, TakesTheFormAfterTheCount)
