@@ -96,6 +96,11 @@ workdir() {
     echo "$dir"
 }
 
+# sqlite3: the command-line shell over a History.db the trainer may be
+# writing at that moment, waiting up to 10 s for its lock (without a timeout
+# it answers "database is locked" at once, and a check reading once fails).
+sqlite3() { command sqlite3 -cmd '.timeout 10000' "$@"; }
+
 # No sound card is needed: SDL's silent driver keeps real time.
 AUDIO=(SDL_AUDIODRIVER=dummy)
 
