@@ -224,6 +224,22 @@ desktop_checks() {
         eval 'desktop_settled; [ "$(wm_state "$statistics")" = Normal ] && wait_focus "$statistics" 20'
     check "$wm: and so do the main window and the keyboard strip" \
         eval '[ "$(wm_state "$main")" = Normal ] && shown "$pid" "$keyboard"'
+    # Its calendar, a modal window over it: Tab to "Календарь…", Space.
+    local calendar
+    xdotool key Tab space
+    calendar=$(wait_window "$pid" "$CALENDAR_TITLE" 10)
+    check "$wm: Tab and Space open the calendar from the statistics window" test -n "$calendar"
+    if [ -n "$calendar" ]; then
+        check "$wm: the calendar takes the keys" wait_focus "$calendar" 10
+        check "$wm: it offers no minimising either" eval '! xprop -id "$calendar" _NET_WM_ALLOWED_ACTIONS | grep -q MINIMIZE'
+        xdotool windowminimize "$calendar"
+        check "$wm: asked to minimise it, the calendar stays up with the keys" \
+            eval 'desktop_settled; [ "$(wm_state "$calendar")" = Normal ] && wait_focus "$calendar" 5'
+        check "$wm: and so do the statistics window, the main window and the keyboard strip" \
+            eval '[ "$(wm_state "$statistics")" = Normal ] && [ "$(wm_state "$main")" = Normal ] && shown "$pid" "$keyboard"'
+        xdotool key Escape
+        check "$wm: Escape closes the calendar and the statistics window has the keys again" wait_focus "$statistics" 10
+    fi
     xdotool key Escape
     check "$wm: Escape closes it and the main window has the keys again" wait_focus "$main" 20
     # A control with an X window of its own is painted and flushed apart,

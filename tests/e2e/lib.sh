@@ -57,6 +57,7 @@ MAIN_TITLE="Тренажер Стукотей"
 NAME_TITLE="Сбор сведеней"
 RECORDS_TITLE="Рекорды"
 STATISTICS_TITLE="Статистика"
+CALENDAR_TITLE="Календарь занятий"
 ERROR_TITLE="Стукотей"
 KEYBOARD_TITLE="Form4"
 

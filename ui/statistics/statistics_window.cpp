@@ -255,12 +255,17 @@ TStatisticsWindow::TStatisticsWindow(const TForm4& keyboard, const std::string& 
     // so that the statistics keep their room on a small screen.
     auto* calendarWindow = new QDialog(this, ResizableDialogFlags);
     calendarWindow->setWindowTitle(QStringLiteral("Календарь занятий"));
+    // Modal over the statistics as they are over the main window: minimised,
+    // it would take the whole trainer down with it.
+    NeverMinimise(calendarWindow);
     auto* calendarLayout = new QVBoxLayout(calendarWindow);
     Calendar = new TPracticeCalendar(calendarWindow);
     calendarLayout->addWidget(Calendar);
     CalendarButton = new QPushButton(QStringLiteral("Календарь…"), this);
     CalendarButton->setAutoDefault(false);
     top->insertWidget(top->count() - 1, CalendarButton);
+    // Tab goes along the top row as it is drawn.
+    setTabOrder(PeriodBox, CalendarButton);
     connect(CalendarButton, &QPushButton::clicked, calendarWindow, &QDialog::exec);
 
     auto* keysRow = new QHBoxLayout;

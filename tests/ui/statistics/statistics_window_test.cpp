@@ -11,6 +11,7 @@
 #include "core/history/texts.h"
 #include "core/practice_days/practice_history.h"
 #include "ui/practice_calendar/practice_calendar.h"
+#include "ui/shell/window_group.h"
 #include "wait_until_read.h"
 
 #include <QApplication>
@@ -20,10 +21,12 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QScrollBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -907,6 +910,43 @@ TEST_F(StatisticsWindowTest, TheCalendarShowsTheDaysPractisedTheGoalDaysAndTheSt
               true);
     EXPECT_EQ(window->Calendar->Grid->DayText(today).contains(QStringLiteral("цель достигнута")), false);
     EXPECT_TRUE(window->Calendar->Grid->DayText(today - std::chrono::days{3}).endsWith(QStringLiteral("тренировок не было")));
+}
+
+// The calendar is modal over the statistics, as they are over the main
+// window, and opened from the top row by Tab and Space: asked to minimise,
+// it stays up, and so does the rest of the trainer.
+TEST_F(StatisticsWindowTest, TheCalendarIsNeverMinimisedAndKeepsTheTrainerUp)
+{
+    { HistoryStore(HistoryFileName, HistoryStore::Access::Write).Add(Training(1, 100, 2)); }
+    QMainWindow main;
+    QWidget strip;
+    main.show();
+    strip.show();
+    WindowGroup group(&main, &strip);
+    TStatisticsWindow window(keyboard, HistoryFileName, W("Тюлимон"), Now, &main);
+    WaitUntilRead(window);
+    window.show();
+    auto* calendar = qobject_cast<QDialog*>(window.Calendar->window());
+    ASSERT_NE(calendar, &window);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), window.PeriodBox);
+    QTest::keyClick(window.PeriodBox, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window.CalendarButton) << "next along the top row";
+    bool minimised = false;
+    QTimer::singleShot(0, calendar, [&] {
+        calendar->setWindowState(Qt::WindowMinimized);
+        QApplication::processEvents();
+        minimised = true;
+        EXPECT_TRUE(calendar->isVisible());
+        EXPECT_FALSE(calendar->windowState() & Qt::WindowMinimized);
+        EXPECT_FALSE(main.windowState() & Qt::WindowMinimized) << "the main window stays in sight";
+        EXPECT_TRUE(strip.isVisible());
+        EXPECT_TRUE(window.isVisible());
+        calendar->reject();
+    });
+    QTest::keyClick(window.CalendarButton, Qt::Key_Space);
+    EXPECT_TRUE(minimised) << "the calendar opened modal from its button";
 }
 
 }  // namespace
