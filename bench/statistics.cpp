@@ -19,6 +19,7 @@
 #include <QLibrary>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -101,6 +102,16 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
         talliesMs.push_back(MsSince(start));
         shown = shown && tallies.size() == 33;
     }
+    // Opens the window and waits until the statistics are read and drawn.
+    const auto openStatistics = [&](const StatisticsWrites& writes) {
+        start = std::chrono::steady_clock::now();
+        auto window = std::make_unique<TStatisticsWindow>(keyboard, history::HistoryFileName, user, now, nullptr, writes);
+        window->show();
+        while (window->Reading())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        shown = shown && window->Message().isEmpty() && !window->grab().toImage().isNull();
+        return window;
+    };
     // As the trainer opens it: a run's writer on the file, checking it from
     // the start; right at the start, while it checks, and as the run's first
     // training ends, being written, the window waiting for it as told to.
@@ -110,17 +121,12 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
         writer.CheckAhead();
         StatisticsWrites writes;
         writes.pages = writer.Pages();
-        start = std::chrono::steady_clock::now();
-        TStatisticsWindow window(keyboard, history::HistoryFileName, user, now, nullptr, writes);
-        window.show();
-        while (window.Reading())
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
-        shown = shown && window.Message().isEmpty() && !window.grab().toImage().isNull();
+        const auto window = openStatistics(writes);
         atStartMs.push_back(MsSince(start));
-        while (window.CheckingPages())
+        while (window->CheckingPages())
             QApplication::processEvents(QEventLoop::AllEvents, 1);
         atStartCheckedMs.push_back(MsSince(start));
-        shown = shown && window.Message().isEmpty();
+        shown = shown && window->Message().isEmpty();
     }
     std::vector<double> afterTrainingMs;
     for (int run = 0; run < 3; ++run) {
@@ -138,12 +144,7 @@ int StatisticsBenchmark(int trainings, long keystrokes, const std::string& modul
         ended.keys.assign(200, {static_cast<unsigned char>(LevelLetters[0]), static_cast<unsigned char>(LevelLetters[0]), 200, true});
         ended.typed = 200;
         writer.Submit(ended);
-        start = std::chrono::steady_clock::now();
-        TStatisticsWindow window(keyboard, history::HistoryFileName, user, now, nullptr, writes);
-        window.show();
-        while (window.Reading())
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
-        shown = shown && window.Message().isEmpty() && !window.grab().toImage().isNull();
+        const auto window = openStatistics(writes);
         afterTrainingMs.push_back(MsSince(start));
     }
     std::printf("statistics: History.db of %d trainings and %ld keystrokes (built in %.0f s)\n", trainings,

@@ -1,6 +1,7 @@
 #include "core/history/history_store.h"
 #include "core/practice_days/goal_tracker.h"
 #include "core/practice_days/practice_history.h"
+#include "stored_trainings.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -108,22 +109,11 @@ TEST(GoalTrackerTest, EachUserHearsTheirOwnChimeOnceADay)
 TEST(StoredSecondsOnTest, SumsTheTrainingsOfTheLocalDateWhateverTheOffset)
 {
     WorkingDirectory dir;
-    {
-        history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Write);
-        for (const auto& [user, started, seconds] : {std::tuple{"Тюлимон", "2026-12-21T23:59:59+03:00", 1},
-                                                     std::tuple{"Тюлимон", "2026-12-22T00:00:00+03:00", 10},
-                                                     std::tuple{"Тюлимон", "2026-12-22T23:30:00-05:00", 100},
-                                                     std::tuple{"Тюлимон", "2026-12-23T00:00:00+03:00", 1000},
-                                                     std::tuple{"Аня", "2026-12-22T10:00:00+03:00", 10000}}) {
-            history::TrainingRecord training;
-            training.user = W(user);
-            training.startedAt = started;
-            training.endedAt = started;
-            training.seconds = seconds;
-            training.keys.push_back({'a', 'a', 0, true});
-            store.Add(training);
-        }
-    }
+    StoreTrainings({{"Тюлимон", "2026-12-21T23:59:59+03:00", 1},
+                    {"Тюлимон", "2026-12-22T00:00:00+03:00", 10},
+                    {"Тюлимон", "2026-12-22T23:30:00-05:00", 100},
+                    {"Тюлимон", "2026-12-23T00:00:00+03:00", 1000},
+                    {"Аня", "2026-12-22T10:00:00+03:00", 10000}});
     const history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Read);
     EXPECT_EQ(StoredSecondsOn(store, W("Тюлимон"), D("2026-12-22")), 110);
     EXPECT_EQ(StoredSecondsOn(store, W("Тюлимон"), D("2026-12-24")), 0);

@@ -1,6 +1,7 @@
 #include "core/history/training_log.h"
 #include "core/practice_days/practice_days.h"
 #include "core/practice_days/practice_history.h"
+#include "stored_trainings.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -253,20 +254,9 @@ namespace {
 TEST(PracticedTrainingsTest, ReadsTheUsersStartsAndSecondsOnly)
 {
     WorkingDirectory dir;
-    {
-        history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Write);
-        for (const auto& [user, started, seconds] :
-             {std::tuple{"Тюлимон", "2026-12-22T09:00:00+03:00", 600}, std::tuple{"Аня", "2026-12-22T09:00:00+03:00", 50},
-              std::tuple{"Тюлимон", "2026-12-21T23:59:00+01:00", 90}}) {
-            history::TrainingRecord training;
-            training.user = W(user);
-            training.startedAt = started;
-            training.endedAt = started;
-            training.seconds = seconds;
-            training.keys.push_back({'a', 'a', 0, true});
-            store.Add(training);
-        }
-    }
+    StoreTrainings({{"Тюлимон", "2026-12-22T09:00:00+03:00", 600},
+                    {"Аня", "2026-12-22T09:00:00+03:00", 50},
+                    {"Тюлимон", "2026-12-21T23:59:00+01:00", 90}});
     const history::HistoryStore store(history::HistoryFileName, history::HistoryStore::Access::Read);
     const auto days = DailyTotals(PracticedTrainings(store, W("Тюлимон")));
     EXPECT_EQ(days, (std::vector<DayTotal>{{D("2026-12-21"), 90, 1}, {D("2026-12-22"), 600, 1}}));
